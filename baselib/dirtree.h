@@ -1,0 +1,13 @@
+// Creation of the folders on the way to a file.
+#pragma once
+
+const int kWorkPathSize = 4096;
+
+// Creates every missing folder of filePath's folder part, outermost first.
+// The last component is the file and is never created. 0 when every folder
+// exists afterwards (or there is no folder part); 9 when one could not be
+// created, after reporting it through reportError.
+int createOutDirTree(const char* filePath);
+
+// 1 when path names an existing folder; paths with wildcards never do.
+int isFolder(const char* path);

@@ -1,0 +1,3 @@
+#include "libopts.h"
+
+LibOptions libOptions;

@@ -1,0 +1,27 @@
+#include "oscalls.h"
+
+const OsCalls osDefaults = {
+    GetFileAttributesA,
+    CreateDirectoryA,
+    RemoveDirectoryA,
+    DeleteFileW,
+    fopen,
+    fwrite,
+    fclose,
+    remove,
+    RegCreateKeyExA,
+    RegSetValueExA,
+    RegCloseKey,
+    SHGetSpecialFolderLocation,
+    SHGetPathFromIDListA,
+    SHGetMalloc,
+    SHGetDesktopFolder,
+    SHBrowseForFolderA,
+    CoCreateInstance,
+    OleInitialize,
+    OleUninitialize,
+    MessageBoxA,
+    DialogBoxParamA,
+};
+
+OsCalls os = osDefaults;

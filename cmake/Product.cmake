@@ -1,0 +1,17 @@
+# Shared settings for the product's own code.
+
+# C++ as a better C: no exceptions, no RTTI; every format checked.
+function(ov_product_target target)
+  target_compile_options(${target} PRIVATE
+    -fno-exceptions -fno-rtti
+    -Wall -Wextra -Wformat=2 -Werror=format-security -Werror=format-nonliteral)
+  target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+endfunction()
+
+# Every program must stay one self-contained file: after linking, its import
+# table may name system DLLs only.
+function(ov_check_imports target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-imports $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()

@@ -1,0 +1,16 @@
+// Real folders for tests on the scratch drive S:, which the harness maps to a
+// folder of the build tree.
+#pragma once
+
+#include <string>
+
+// S:\<name>, emptied and removed if it was there; not created.
+std::string freshScratchPath(const std::string& name);
+
+// Deletes a file or a whole folder tree; true when nothing is left.
+bool removeTree(const std::string& path);
+
+bool fileExists(const std::string& path);
+bool folderExists(const std::string& path);
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& content);
