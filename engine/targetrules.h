@@ -1,0 +1,20 @@
+// The rules a target folder must pass before anything is installed.
+#pragma once
+
+// A bare drive "d:" becomes "d:\ovdemo", a drive root "E:\" becomes "E:\ovdemo";
+// anything else stays. folder has room for at least 7 more characters.
+void completeTargetFolder(char* folder);
+
+// True when text begins with an ASCII letter, a colon and a backslash.
+bool startsWithDriveLetter(const char* text);
+
+// Refuse targetFolder (message box, 9) unless it starts with a drive letter.
+int checkDriveLetter();
+
+// Prove that targetFolder can be created and written (0) or refuse it
+// (message box, 9). A folder made only for the probe is removed again.
+int probeTargetFolder();
+
+// 1 when path names an existing file, or with acceptFolders any existing
+// file-system object; else 0.
+int pathExists(const char* path, bool acceptFolders);

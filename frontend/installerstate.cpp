@@ -1,0 +1,3 @@
+#include "installerstate.h"
+
+InstallerState installerState;

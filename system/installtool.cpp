@@ -1,0 +1,3 @@
+#include "installtool.h"
+
+InstallTool installTool;

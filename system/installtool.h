@@ -1,0 +1,44 @@
+// The installer's tool object: registry, special folders, shortcuts and the
+// few values that several parts share. One global instance, zero-filled
+// before the entry point runs; it holds no system resource between calls.
+#pragma once
+
+#include <windows.h>
+
+const int kVersionTextSize = 100;
+
+// Result codes of the tool's operations.
+enum {
+    kToolOk = 0,
+    kRegKeyFailed = 10,       // key neither created nor opened
+    kRegValueFailed = 11,     // value not set
+    kFolderCapacity = 10,     // buffer below MAX_PATH
+    kFolderNotLocated = 11,
+    kFolderNoPath = 12,
+    kFolderNoAllocator = 13,
+    kShortcutNotSaved = 9,
+    kUninstallIncomplete = 5,
+};
+
+struct InstallTool {
+    char versionText[kVersionTextSize];
+    char programFilesDir[MAX_PATH];
+    unsigned char asAdmin;
+
+    void setAsAdmin() { asAdmin = 1; }
+    int isAsAdmin() const { return asAdmin; }
+
+    int writeRegString(HKEY root, const char* subKey, const char* valueName, const char* text);
+    int getSpecialFolder(int csidl, char* out, int capacity);
+    const char* getProgramFilesDir(char* out, int capacity);
+    bool hasProgramFilesDir();
+
+    int createShortcut(int csidl, const char* subFolder, const char* linkName, const char* target);
+
+    int storeInstallDir(const char* folder);
+    int registerUninstall(HKEY root, const char* folder, const unsigned char* viewerBytes, int viewerSize);
+
+    const char* readVersionStamp(const unsigned char* viewerBytes, int viewerSize);
+};
+
+extern InstallTool installTool;

@@ -1,0 +1,21 @@
+// Shell shortcuts (.lnk files) of the installation.
+#pragma once
+
+#include <windows.h>
+
+// Result codes of desktopShortcut.
+enum {
+    kDesktopDone = 0,         // made, or nothing found to remove
+    kDesktopItemExists = 4,   // an item of that name is on a desktop already
+    kDesktopNoLink = 9,       // no shell link object
+    kDesktopNoPersist = 10,   // the link object gave no IPersistFile
+};
+
+// Start-menu placement: the all-users programs folder first, the user's own
+// programs folder only when that fails.
+void startMenuShortcut(const char* subFolder, const char* linkName, const char* target);
+
+// Makes (remove false) or deletes (remove true) the desktop shortcut "name",
+// after looking for an item of that name on the user's and all users' desktop.
+int desktopShortcut(HWND owner, const char* target, const char* name, const char* workDir,
+                    const char* arguments, bool remove);
