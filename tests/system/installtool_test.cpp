@@ -247,6 +247,10 @@ TEST_F(SpecialFolder, NeedsRoomForMaxPath) {
     EXPECT_STREQ(out, "");
     EXPECT_EQ(locatedItems, nullptr);
 
+    char none[1] = {'#'};  // a buffer of no capacity is not written at all
+    EXPECT_EQ(tool.getSpecialFolder(CSIDL_PROGRAM_FILES, none, 0), kFolderCapacity);
+    EXPECT_EQ(none[0], '#');
+
     EXPECT_EQ(tool.getSpecialFolder(CSIDL_PROGRAM_FILES, out, MAX_PATH), kToolOk);
     EXPECT_STREQ(out, kWineProgramFiles);
     EXPECT_EQ(countingMalloc.frees, 1);
