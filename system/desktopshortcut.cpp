@@ -23,28 +23,23 @@ static bool appendWide(WCHAR* dst, int capacity, const WCHAR* src) {
     return true;
 }
 
-// Walks the shell's desktop, which shows the user's and all users' desktop
-// items together, for items that are not folders and show exactly the wanted
-// name. The last such item wins; its parsing name (its file path) goes into
-// found. Names too long for their buffers never match.
-static bool findDesktopItem(HWND owner, IMalloc* alloc, const WCHAR* wanted, WCHAR* found) {
-    bool isFound = false;
-    IShellFolder* desktop = nullptr;
-    if (FAILED(os.shGetDesktopFolder(&desktop)) || !desktop) {
-        return false;
-    }
+// Looks through the items of folder that are not folders themselves for one
+// that shows exactly the wanted name. The last such item wins; its parsing
+// name (its file path) goes into found. Names too long for their buffers
+// never match.
+static bool searchFolder(IShellFolder* folder, HWND owner, IMalloc* alloc, const WCHAR* wanted, WCHAR* found) {
     IEnumIDList* items = nullptr;
-    if (FAILED(desktop->EnumObjects(owner, SHCONTF_NONFOLDERS, &items)) || !items) {
-        desktop->Release();
+    if (FAILED(folder->EnumObjects(owner, SHCONTF_NONFOLDERS, &items)) || !items) {
         return false;
     }
+    bool isFound = false;
     LPITEMIDLIST item = nullptr;
     while (items->Next(1, &item, nullptr) == S_OK) {
         if (!item) {
             continue;
         }
         STRRET name;
-        if (FAILED(desktop->GetDisplayNameOf(item, SHGDN_INFOLDER, &name))) {
+        if (FAILED(folder->GetDisplayNameOf(item, SHGDN_INFOLDER, &name))) {
             freeShellItem(alloc, item);
             break;
         }
@@ -52,7 +47,7 @@ static bool findDesktopItem(HWND owner, IMalloc* alloc, const WCHAR* wanted, WCH
         if (shellNameToWide(&name, item, shown, kDisplayNameSize) && wcscmp(shown, wanted) == 0) {
             STRRET parsing;
             WCHAR path[kWideTextSize];
-            if (SUCCEEDED(desktop->GetDisplayNameOf(item, SHGDN_FORPARSING, &parsing)) &&
+            if (SUCCEEDED(folder->GetDisplayNameOf(item, SHGDN_FORPARSING, &parsing)) &&
                 shellNameToWide(&parsing, item, path, kWideTextSize) && path[0] != L'\0') {
                 wmemcpy(found, path, wcslen(path) + 1);
                 isFound = true;
@@ -62,6 +57,31 @@ static bool findDesktopItem(HWND owner, IMalloc* alloc, const WCHAR* wanted, WCH
         item = nullptr;
     }
     items->Release();
+    return isFound;
+}
+
+// The shell's desktop shows the user's and all users' desktop items together.
+// Some shells (Wine's) leave the all-users items out of that view, so their
+// folder is looked through as well; on Windows this finds the same items again.
+static bool findDesktopItem(HWND owner, IMalloc* alloc, const WCHAR* wanted, WCHAR* found) {
+    IShellFolder* desktop = nullptr;
+    if (FAILED(os.shGetDesktopFolder(&desktop)) || !desktop) {
+        return false;
+    }
+    bool isFound = searchFolder(desktop, owner, alloc, wanted, found);
+
+    LPITEMIDLIST commonList = nullptr;
+    if (os.shGetSpecialFolderLocation(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, &commonList) == S_OK &&
+        commonList) {
+        IShellFolder* common = nullptr;
+        if (SUCCEEDED(desktop->BindToObject(commonList, nullptr, IID_IShellFolder, (void**)&common)) && common) {
+            if (searchFolder(common, owner, alloc, wanted, found)) {
+                isFound = true;
+            }
+            common->Release();
+        }
+        freeShellItem(alloc, commonList);
+    }
     desktop->Release();
     return isFound;
 }
