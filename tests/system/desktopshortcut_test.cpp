@@ -78,16 +78,16 @@ struct DesktopShortcutTest : testing::Test {
 
     int makeViewerShortcut() { return desktopShortcut(GetDesktopWindow(), kViewer, kName, kViewerFolder, "", false); }
     void expectViewerLink(const std::string& path) {
-        LinkFile link = readLink(path);
-        ASSERT_TRUE(link.loaded) << path;
+        LinkInfo link;
+        ASSERT_TRUE(readLink(path, &link)) << path;
         EXPECT_EQ(link.target, kViewer);
         EXPECT_EQ(link.workDir, kViewerFolder);
         EXPECT_EQ(link.arguments, "");
         EXPECT_EQ(link.description, "");
     }
     void expectTarget(const std::string& path, const std::string& target) {
-        LinkFile link = readLink(path);
-        ASSERT_TRUE(link.loaded) << path;
+        LinkInfo link;
+        ASSERT_TRUE(readLink(path, &link)) << path;
         EXPECT_EQ(link.target, target) << path;
     }
 };
@@ -131,8 +131,8 @@ TEST_F(DesktopShortcutTest, NullTextsLeaveTheirPropertiesUnset) {
         LinkWatch links;
         EXPECT_EQ(desktopShortcut(nullptr, c.target, kName, c.workDir, c.arguments, false), 0);
         EXPECT_EQ(links.calls, c.calls);
-        LinkFile link = readLink(onUser(kName));
-        EXPECT_TRUE(link.loaded);
+        LinkInfo link;
+        EXPECT_TRUE(readLink(onUser(kName), &link));
         EXPECT_EQ(link.arguments, c.arguments ? c.arguments : "");
     }
 }

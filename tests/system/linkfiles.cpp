@@ -2,47 +2,6 @@
 
 #include "oscalls.h"
 
-std::string specialFolder(int csidl) {
-    char path[MAX_PATH] = "";
-    if (SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) {
-        return "";
-    }
-    return path;
-}
-
-LinkFile readLink(const std::string& path) {
-    LinkFile result;
-    IShellLinkA* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                (void**)&link))) {
-        return result;
-    }
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void**)&file))) {
-        WCHAR wide[MAX_PATH * 2];
-        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH * 2);
-        if (file->Load(wide, STGM_READ) == S_OK) {
-            char text[MAX_PATH * 2];
-            result.loaded = true;
-            text[0] = '\0';
-            link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
-            result.target = text;
-            text[0] = '\0';
-            link->GetArguments(text, sizeof text);
-            result.arguments = text;
-            text[0] = '\0';
-            link->GetDescription(text, sizeof text);
-            result.description = text;
-            text[0] = '\0';
-            link->GetWorkingDirectory(text, sizeof text);
-            result.workDir = text;
-        }
-        file->Release();
-    }
-    link->Release();
-    return result;
-}
-
 bool writeLink(const std::string& path, const char* target) {
     IShellLinkA* link = nullptr;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,

@@ -8,19 +8,7 @@
 #include <string>
 #include <vector>
 
-// The test prefix's own path of a special folder, as the shell reports it.
-std::string specialFolder(int csidl);
-
-struct LinkFile {
-    bool loaded = false;
-    std::string target;
-    std::string arguments;
-    std::string description;
-    std::string workDir;
-};
-
-// Loads a .lnk file through the shell's link object.
-LinkFile readLink(const std::string& path);
+#include "winstate.h"
 
 // Writes a .lnk file pointing to target, as an earlier installation would.
 bool writeLink(const std::string& path, const char* target);

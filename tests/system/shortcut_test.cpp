@@ -76,8 +76,8 @@ struct ShortcutTest : testing::Test {
     }
 
     void expectLinkTo(const std::string& path, const std::string& target) {
-        LinkFile link = readLink(path);
-        ASSERT_TRUE(link.loaded) << path;
+        LinkInfo link;
+        ASSERT_TRUE(readLink(path, &link)) << path;
         EXPECT_EQ(link.target, target) << path;
         EXPECT_EQ(link.arguments, "") << path;
         EXPECT_EQ(link.description, "") << path;
