@@ -1,10 +1,12 @@
 # Shared settings for the product's own code.
 
-# C++ as a better C: no exceptions, no RTTI; every format checked.
+# C++ as a better C: no exceptions, no RTTI; every format checked; the printf
+# family of the system's C library (product-stdio.h says why).
 function(ov_product_target target)
   target_compile_options(${target} PRIVATE
     -fno-exceptions -fno-rtti
-    -Wall -Wextra -Wformat=2 -Werror=format-security -Werror=format-nonliteral)
+    -Wall -Wextra -Wformat=2 -Werror=format-security -Werror=format-nonliteral
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/cmake/product-stdio.h>")
   target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 endfunction()
 

@@ -74,7 +74,7 @@ static bool findDesktopItem(HWND owner, IMalloc* alloc, const WCHAR* wanted, WCH
     if (os.shGetSpecialFolderLocation(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, &commonList) == S_OK &&
         commonList) {
         IShellFolder* common = nullptr;
-        if (SUCCEEDED(desktop->BindToObject(commonList, nullptr, IID_IShellFolder, (void**)&common)) && common) {
+        if (SUCCEEDED(desktop->BindToObject(commonList, nullptr, __uuidof(IShellFolder), (void**)&common)) && common) {
             if (searchFolder(common, owner, alloc, wanted, found)) {
                 isFound = true;
             }
@@ -129,7 +129,7 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
     }
 
     IShellLinkA* link = nullptr;
-    HRESULT hr = os.coCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    HRESULT hr = os.coCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
                                      (void**)&link);
     if (FAILED(hr) || !link) {
         return kDesktopNoLink;
@@ -145,7 +145,7 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
         link->SetWorkingDirectory(workDir);
     }
     IPersistFile* file = nullptr;
-    hr = link->QueryInterface(IID_IPersistFile, (void**)&file);
+    hr = link->QueryInterface(__uuidof(IPersistFile), (void**)&file);
     if (FAILED(hr) || !file) {
         link->Release();
         return kDesktopNoPersist;

@@ -32,7 +32,7 @@ int InstallTool::createShortcut(int csidl, const char* subFolder, const char* li
     }
 
     IShellLinkA* link = nullptr;
-    HRESULT hr = os.coCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    HRESULT hr = os.coCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
                                      (void**)&link);
     if (FAILED(hr) || !link) {
         return kShortcutNotSaved;
@@ -41,7 +41,7 @@ int InstallTool::createShortcut(int csidl, const char* subFolder, const char* li
 
     int result = kShortcutNotSaved;
     IPersistFile* file = nullptr;
-    hr = link->QueryInterface(IID_IPersistFile, (void**)&file);
+    hr = link->QueryInterface(__uuidof(IPersistFile), (void**)&file);
     if (SUCCEEDED(hr) && file) {
         WCHAR widePath[kWideLinkPathSize];
         if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, kWideLinkPathSize) > 0 &&

@@ -287,3 +287,9 @@ TEST_F(InstallTest, LongestTargetFolderGivesWholePathsAndMessages) {
                                       longTarget + "\\ovremove.exe"));
     EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), longTarget);
 }
+
+TEST_F(InstallTest, AMessageIsCutAfter1014Characters) {
+    std::string longText(1500, 'm');
+    EXPECT_EQ(showInstallError("%s", longText.c_str()), 0);
+    EXPECT_EQ(onlyMessage(), longText.substr(0, 1014));
+}

@@ -118,3 +118,13 @@ TEST_F(RecordsTest, ShortcutThatNoFolderTakesDoesNotCount) {
     EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
     EXPECT_FALSE(fileExists(userStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
 }
+
+// The path is formatted with a limit: cut after 512 characters, terminated.
+TEST_F(RecordsTest, AnOverlongUninstallerPathIsCutAfter512Characters) {
+    Override<decltype(os.coCreateInstance)> c{os.coCreateInstance, noLinkObject};
+    std::string folder = "c:\\" + std::string(600, 'f');
+    Payload v = viewer();
+    installTool.registerUninstall(HKEY_CURRENT_USER, folder.c_str(), v.bytes, v.size);
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), folder.substr(0, 512));
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "UninstallString"), "\"" + folder.substr(0, 512) + "\"");
+}
