@@ -245,6 +245,15 @@ TEST(Viewer, ShowsATextFileAndScrolls) {
         EXPECT_EQ(rows[i], lines[i]);
     }
     const size_t shown = rows.size();
+    {
+        char small[10];
+        DWORD_PTR length = 0;
+        ASSERT_TRUE(SendMessageTimeoutA(view, WM_GETTEXT, sizeof small, (LPARAM)small, SMTO_ABORTIFHUNG, kAnswerMs,
+                                        &length));
+        EXPECT_STREQ(small, "Line 001 ") << "cut to the buffer";
+        ASSERT_TRUE(SendMessageTimeoutA(view, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &length));
+        EXPECT_EQ(length, askText(view).size());
+    }
 
     auto topRow = [&]() { return splitRows(askText(view))[0]; };
     auto topIndex = [&]() {
@@ -356,6 +365,24 @@ TEST(Viewer, NamesAFileItCannotOpenAndWhy) {
     removeTree(folder);
 }
 
+TEST(Viewer, ShowsAnEmptyFile) {
+    std::string folder = scratchFolder();
+    std::string path = folder + "\\empty.txt";
+    writeFile(path, "");
+
+    Viewer viewer(path);
+    HWND main = viewer.mainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(windowTitle(main), "empty.txt - Orvel View");
+    HWND view = viewOf(main);
+    EXPECT_EQ(askText(view), "");
+    tell(view, WM_KEYDOWN, VK_END);
+    tell(view, WM_KEYDOWN, VK_NEXT);
+    EXPECT_EQ(askText(view), "");
+    EXPECT_EQ(viewer.close(main), 0u);
+    removeTree(folder);
+}
+
 TEST(Viewer, AboutShowsTheStampedVersion) {
     Viewer viewer("");
     HWND main = viewer.mainWindow();
@@ -431,7 +458,12 @@ TEST(Viewer, ShowsALargeFileAtOnceWithLittleMemory) {
     while (splitRows(askText(view)).back() != last && GetTickCount() - start < kPatienceMs) {
         Sleep(100);
     }
-    EXPECT_EQ(splitRows(askText(view)).back(), last);
+    rows = splitRows(askText(view));
+    EXPECT_EQ(rows.back(), last);
+    for (size_t i = 0; i < rows.size(); i++) {
+        snprintf(line, sizeof line, "%08d the quick brown fox jumps over the lazy dog", count - (int)rows.size() + (int)i);
+        EXPECT_EQ(rows[i], line) << "row " << i << " at the end";
+    }
     EXPECT_LT(viewer.privateBytes(), (SIZE_T)(size / 2)) << "with the whole file indexed";
 
     tell(view, WM_KEYDOWN, VK_HOME);
