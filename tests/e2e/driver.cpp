@@ -288,6 +288,57 @@ void pressOk(HWND box) {
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)ok);
 }
 
+std::string treeItemText(HANDLE process, HWND tree, HTREEITEM item) {
+    const SIZE_T textSize = 1024;
+    unsigned char* remote =
+        (unsigned char*)VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + textSize, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) {
+        return "";
+    }
+    TVITEMA request = {};
+    request.mask = TVIF_TEXT | TVIF_HANDLE;
+    request.hItem = item;
+    request.pszText = (LPSTR)(remote + sizeof(TVITEMA));
+    request.cchTextMax = textSize;
+    std::vector<char> text(textSize + 1, '\0');
+    DWORD_PTR found = 0;
+    if (WriteProcessMemory(process, remote, &request, sizeof(request), nullptr) &&
+        SendMessageTimeoutA(tree, TVM_GETITEMA, 0, (LPARAM)remote, SMTO_ABORTIFHUNG, kAnswerMs, &found) && found) {
+        ReadProcessMemory(process, remote + sizeof(TVITEMA), text.data(), textSize, nullptr);
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return text.data();
+}
+
+static HTREEITEM nextTreeItem(HWND tree, UINT relation, HTREEITEM from) {
+    DWORD_PTR item = 0;
+    SendMessageTimeoutA(tree, TVM_GETNEXTITEM, relation, (LPARAM)from, SMTO_ABORTIFHUNG, kAnswerMs, &item);
+    return (HTREEITEM)item;
+}
+
+HTREEITEM treeRoot(HWND tree) {
+    return nextTreeItem(tree, TVGN_ROOT, nullptr);
+}
+
+HTREEITEM findTreeChild(HANDLE process, HWND tree, HTREEITEM parent,
+                        const std::function<bool(const std::string&)>& match) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)parent, SMTO_ABORTIFHUNG, kWaitShown, &ignored);
+    for (HTREEITEM child = nextTreeItem(tree, TVGN_CHILD, parent); child;
+         child = nextTreeItem(tree, TVGN_NEXT, child)) {
+        if (match(treeItemText(process, tree, child))) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+bool selectTreeItem(HWND tree, HTREEITEM item) {
+    DWORD_PTR done = 0;
+    return SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item, SMTO_ABORTIFHUNG, kAnswerMs, &done) &&
+           done && nextTreeItem(tree, TVGN_CARET, nullptr) == item;
+}
+
 bool saveScreenshot(HWND window, const std::string& path) {
     RECT r = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (window && !GetWindowRect(window, &r)) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <string>
@@ -82,6 +83,17 @@ struct MessageBoxContents {
 MessageBoxContents readMessageBox(HWND box);
 bool hasOnlyOkButton(const MessageBoxContents& box);
 void pressOk(HWND box);
+
+// Tree views of another program, such as the shell's folder dialog: item
+// texts are read through a buffer in that program's memory.
+std::string treeItemText(HANDLE process, HWND tree, HTREEITEM item);
+HTREEITEM treeRoot(HWND tree);
+// Expands parent (which makes the shell fill it) and gives its first child
+// whose text match accepts, or null.
+HTREEITEM findTreeChild(HANDLE process, HWND tree, HTREEITEM parent,
+                        const std::function<bool(const std::string&)>& match);
+// Makes item the selected one, as a click on it does.
+bool selectTreeItem(HWND tree, HTREEITEM item);
 
 // Screenshots as PNG files: the window's rectangle as the screen shows it,
 // or the whole screen when window is null.
