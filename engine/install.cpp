@@ -1,0 +1,113 @@
+// The installation sequence. It stops at the first failure it checks, after
+// telling the user what failed and what to try; nothing done before is undone.
+#include "install.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "dirtree.h"
+#include "installerstate.h"
+#include "installtool.h"
+#include "oscalls.h"
+#include "pathutil.h"
+#include "payload.h"
+#include "shortcut.h"
+
+static const int kPathSize = 1024;
+static const int kMessageChars = 1014;
+static const char kProductName[] = "Orvel View Demo";
+
+int showInstallError(const char* fmt, ...) {
+    char message[kPathSize];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(message, kMessageChars + 1, fmt, args);
+    va_end(args);
+    message[kMessageChars] = '\0';
+    os.messageBox(nullptr, message, "Error - Installation Failed", MB_OK);
+    return 0;
+}
+
+static void stripTrailingBackslashes(char* folder) {
+    size_t len = strlen(folder);
+    while (len > 0 && folder[len - 1] == '\\') {
+        folder[--len] = '\0';
+    }
+}
+
+static int showCannotFullyWrite(const char* path) {
+    return showInstallError(
+        "Cannot fully write to:\n%s\nMaybe the disk is full?\nPlease cleanup the target volume\n"
+        "or try a different folder.",
+        path);
+}
+
+// Writes one carried program in a single write. A short write, or a close
+// that fails (a full disk often shows only then), leaves no partial file.
+static int writeCarriedFile(const char* path, const unsigned char* bytes, int size) {
+    FILE* f = os.fileOpen(path, "wb");
+    if (!f) {
+        return showInstallError("Cannot write file:\n%s\nPlease try a different folder.", path) + 9;
+    }
+    size_t written = os.fileWrite(bytes, 1, (size_t)size, f);
+    if (written != (size_t)size) {
+        os.fileClose(f);
+        os.fileRemove(path);
+        return showCannotFullyWrite(path) + 9;
+    }
+    if (os.fileClose(f) != 0) {
+        os.fileRemove(path);
+        return showCannotFullyWrite(path) + 9;
+    }
+    return 0;
+}
+
+int runInstallation() {
+    char* target = installerState.targetFolder;
+    stripTrailingBackslashes(target);
+
+    int rc = installTool.storeInstallDir(target);
+    if (rc != 0) {
+        return showInstallError(
+                   "Cannot store install path (missing access rights%s).\n\nOn Windows XP, make sure to run "
+                   "this installer\nusing \"Run As\" with an Administrator account.\n",
+                   rc == kRegKeyFailed ? "" : ", RC=11") +
+               9;
+    }
+
+    char viewerPath[kPathSize];
+    char uninstallerPath[kPathSize];
+    snprintf(viewerPath, sizeof viewerPath, "%s\\oview.exe", target);
+    snprintf(uninstallerPath, sizeof uninstallerPath, "%s\\ovremove.exe", target);
+
+    if (createOutDirTree(viewerPath) != 0) {
+        return showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target) + 9;
+    }
+
+    Payload viewer;
+    Payload uninstaller;
+    viewer.bytes = viewerPayload(&viewer.size);
+    uninstaller.bytes = uninstallerPayload(&uninstaller.size);
+
+    if (writeCarriedFile(uninstallerPath, uninstaller.bytes, uninstaller.size) != 0) {
+        return 9;
+    }
+    installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size);
+
+    if (writeCarriedFile(viewerPath, viewer.bytes, viewer.size) != 0) {
+        return 9;
+    }
+    startMenuShortcut(kProductName, kProductName, viewerPath);
+
+    if (installerState.desktopIcon) {
+        char workDir[kPathSize];
+        copyBounded(workDir, viewerPath, kMessageChars);
+        char* lastSep = strrchr(workDir, '\\');
+        if (lastSep) {
+            *lastSep = '\0';
+        }
+        desktopShortcut(GetDesktopWindow(), viewerPath, kProductName, workDir, "", false);
+    }
+    return 0;
+}

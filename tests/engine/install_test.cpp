@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "install.h"
+#include "installcheck.h"
+#include "installerstate.h"
+#include "installtool.h"
+#include "msgboxes.h"
+#include "oscalls.h"
+#include "override.h"
+#include "payload.h"
+#include "scratch.h"
+#include "winstate.h"
+
+namespace {
+
+std::string payloadText(const unsigned char* (*get)(int*)) {
+    int size = 0;
+    const unsigned char* bytes = get(&size);
+    return std::string((const char*)bytes, (size_t)size);
+}
+
+// Failures on the way to one file, chosen by the end of its path.
+std::string failOpenOf, shortWriteOf, failCloseOf;
+std::string lastOpened;
+std::string openedPaths;
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return !tail.empty() && s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+FILE* fakeOpen(const char* path, const char* mode) {
+    lastOpened = path;
+    openedPaths += std::string(path) + "\n";
+    if (endsWith(path, failOpenOf)) {
+        return nullptr;
+    }
+    return osDefaults.fileOpen(path, mode);
+}
+
+size_t fakeWrite(const void* data, size_t size, size_t count, FILE* f) {
+    if (endsWith(lastOpened, shortWriteOf)) {
+        return osDefaults.fileWrite(data, size, count / 2, f);
+    }
+    return osDefaults.fileWrite(data, size, count, f);
+}
+
+int fakeClose(FILE* f) {
+    int rc = osDefaults.fileClose(f);
+    return endsWith(lastOpened, failCloseOf) ? EOF : rc;
+}
+
+std::string failKeysWith;  // registry keys whose creation fails
+std::string failValueNamed; // a value name whose write fails
+bool failAllValues;
+
+LSTATUS WINAPI fakeCreateKey(HKEY root, LPCSTR subKey, DWORD reserved, LPSTR cls, DWORD options, REGSAM access,
+                             const SECURITY_ATTRIBUTES* sa, PHKEY result, LPDWORD disposition) {
+    if (!failKeysWith.empty() && strstr(subKey, failKeysWith.c_str())) {
+        return ERROR_ACCESS_DENIED;
+    }
+    return osDefaults.regCreateKeyEx(root, subKey, reserved, cls, options, access, sa, result, disposition);
+}
+
+LSTATUS WINAPI fakeSetValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+    if (failAllValues || (!failValueNamed.empty() && failValueNamed == name)) {
+        return ERROR_ACCESS_DENIED;
+    }
+    return osDefaults.regSetValueEx(key, name, reserved, type, data, size);
+}
+
+BOOL WINAPI pretendCreated(LPCSTR, LPSECURITY_ATTRIBUTES) {
+    return TRUE;
+}
+
+struct InstallTest : testing::Test {
+    MessageBoxRecorder boxes;
+    Override<decltype(os.fileOpen)> o{os.fileOpen, fakeOpen};
+    Override<decltype(os.fileWrite)> w{os.fileWrite, fakeWrite};
+    Override<decltype(os.fileClose)> c{os.fileClose, fakeClose};
+    Override<decltype(os.regCreateKeyEx)> k{os.regCreateKeyEx, fakeCreateKey};
+    Override<decltype(os.regSetValueEx)> v{os.regSetValueEx, fakeSetValue};
+    std::string root = freshScratchPath("install");
+    std::string target = root + "\\Orvel App";
+
+    void SetUp() override {
+        failOpenOf = shortWriteOf = failCloseOf = failKeysWith = failValueNamed = "";
+        failAllValues = false;
+        openedPaths.clear();
+        removeInstallationTraces();
+        installTool.asAdmin = 0;
+        setTarget(target, true);
+    }
+    void TearDown() override {
+        removeInstallationTraces();
+        removeTree(root);
+    }
+    static void setTarget(const std::string& folder, bool desktopIcon) {
+        snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
+        installerState.desktopIcon = desktopIcon;
+    }
+    std::string onlyMessage() {
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+        if (boxes.boxes.empty()) {
+            return "";
+        }
+        const ShownBox& b = boxes.boxes[0];
+        EXPECT_EQ(b.caption, "Error - Installation Failed");
+        EXPECT_EQ(b.type, (UINT)MB_OK);
+        EXPECT_EQ(b.owner, nullptr);
+        return b.text;
+    }
+    std::string reg(HKEY root, const char* key, const char* name) {
+        std::string value;
+        return readRegString(root, key, name, &value) ? value : "<missing>";
+    }
+};
+
+const char kCannotFullyWrite[] =
+    "Cannot fully write to:\n%s\nMaybe the disk is full?\nPlease cleanup the target volume\nor try a different folder.";
+
+std::string withPath(const char* fmt, const std::string& path) {
+    char buf[2048];
+    snprintf(buf, sizeof buf, fmt, path.c_str());
+    return buf;
+}
+
+} // namespace
+
+TEST_F(InstallTest, InstallsIntoANewFolder) {
+    ASSERT_EQ(runInstallation(), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    EXPECT_EQ(readFile(target + "\\oview.exe"), payloadText(viewerPayload));
+    EXPECT_EQ(readFile(target + "\\ovremove.exe"), payloadText(uninstallerPayload));
+    EXPECT_FALSE(fileExists(target + "\\oviewtmp.exe"));
+
+    std::string uninstaller = target + "\\ovremove.exe";
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, ""), "Remove Orvel View entries");
+    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayIcon"), uninstaller);
+    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "Orvel View Demo");
+    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayVersion"), "1.5.8");
+    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "Publisher"), "Tamberlin Technologies");
+    // a folder with a blank: quoted, so the system cannot take "S:\install\Orvel" for the program
+    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), "\"" + uninstaller + "\"");
+    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "URLInfoAbout").rfind("https://", 0), 0u);
+
+    LinkInfo link;
+    ASSERT_TRUE(readLink(commonStartMenuFolder() + "\\Orvel View Demo.lnk", &link));
+    EXPECT_EQ(link.target, target + "\\oview.exe");
+    EXPECT_EQ(link.workDir, "");
+    ASSERT_TRUE(readLink(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk", &link));
+    EXPECT_EQ(link.target, uninstaller);
+    EXPECT_FALSE(folderExists(userStartMenuFolder())) << "the all-users Start menu took both";
+
+    ASSERT_TRUE(readLink(userDesktopLink(), &link));
+    EXPECT_EQ(link.target, target + "\\oview.exe");
+    EXPECT_EQ(link.workDir, target);
+    EXPECT_EQ(link.arguments, "");
+    EXPECT_EQ(link.description, "");
+    EXPECT_FALSE(fileExists(commonDesktopLink()));
+}
+
+TEST_F(InstallTest, WithoutTheDesktopIconNoDesktopShortcutIsMade) {
+    setTarget(target, false);
+    ASSERT_EQ(runInstallation(), 0);
+    EXPECT_FALSE(fileExists(userDesktopLink()));
+    EXPECT_FALSE(fileExists(commonDesktopLink()));
+}
+
+TEST_F(InstallTest, TrailingBackslashesAreStrippedEverywhere) {
+    setTarget(target + "\\\\", true);
+    ASSERT_EQ(runInstallation(), 0);
+    EXPECT_STREQ(installerState.targetFolder, target.c_str());
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayIcon"), target + "\\ovremove.exe");
+    LinkInfo link;
+    ASSERT_TRUE(readLink(userDesktopLink(), &link));
+    EXPECT_EQ(link.workDir, target);
+}
+
+TEST_F(InstallTest, InstallingOverAnEarlierInstallationReplacesTheFiles) {
+    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+    writeFile(target + "\\oview.exe", "an older viewer, much longer than nothing at all");
+    writeFile(target + "\\ovremove.exe", "old");
+    writeFile(target + "\\settings.ini", "the user's own");
+    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(runInstallation(), 0) << "and once more over it";
+    EXPECT_EQ(readFile(target + "\\oview.exe"), payloadText(viewerPayload));
+    EXPECT_EQ(readFile(target + "\\ovremove.exe"), payloadText(uninstallerPayload));
+    EXPECT_EQ(readFile(target + "\\settings.ini"), "the user's own");
+}
+
+TEST_F(InstallTest, InstallPathRecordFailuresStopBeforeAnythingIsMade) {
+    struct Case {
+        const char* failKey;
+        bool failValues;
+        const char* suffix;
+    } cases[] = {
+        {"Tamberlin", false, ""},        // key neither created nor opened
+        {"", true, ", RC=11"},           // key opened, value not set
+    };
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        failKeysWith = c.failKey;
+        failAllValues = c.failValues;
+        EXPECT_EQ(runInstallation(), 9);
+        std::string expected = std::string("Cannot store install path (missing access rights") + c.suffix +
+                               ").\n\nOn Windows XP, make sure to run this installer\nusing \"Run As\" with an "
+                               "Administrator account.\n";
+        EXPECT_EQ(onlyMessage(), expected);
+        EXPECT_FALSE(folderExists(root)) << "no folder made";
+        EXPECT_TRUE(openedPaths.empty()) << "no file opened";
+    }
+}
+
+TEST_F(InstallTest, FolderThatCannotBeCreatedKeepsOnlyTheInstallPathRecord) {
+    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
+    writeFile(target, "a file where the folder should be");
+    EXPECT_EQ(runInstallation(), 9);
+    EXPECT_EQ(onlyMessage(), "Cannot install to:\n" + target + "\nPlease try a different folder.");
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+    EXPECT_EQ(readFile(target), "a file where the folder should be");
+}
+
+TEST_F(InstallTest, FileFailuresLeaveWhatEarlierStepsMade) {
+    struct Case {
+        std::string* failure;
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {&failOpenOf, "ovremove.exe", "Cannot write file:\n%s\nPlease try a different folder."},
+        {&shortWriteOf, "ovremove.exe", kCannotFullyWrite},
+        {&failCloseOf, "ovremove.exe", kCannotFullyWrite},
+        {&failOpenOf, "oview.exe", "Cannot write file:\n%s\nPlease try a different folder."},
+        {&shortWriteOf, "oview.exe", kCannotFullyWrite},
+        {&failCloseOf, "oview.exe", kCannotFullyWrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.message);
+        TearDown();
+        SetUp();
+        *c.failure = c.file;
+        std::string failing = target + "\\" + c.file;
+        EXPECT_EQ(runInstallation(), 9);
+        EXPECT_EQ(onlyMessage(), withPath(c.message, failing));
+        EXPECT_FALSE(fileExists(failing)) << "no partly written file stays";
+
+        EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+        EXPECT_TRUE(folderExists(target));
+        bool viewerFailed = std::string(c.file) == "oview.exe";
+        EXPECT_EQ(fileExists(target + "\\ovremove.exe"), viewerFailed);
+        EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName") == "Orvel View Demo", viewerFailed);
+        EXPECT_EQ(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"), viewerFailed);
+        EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
+        EXPECT_FALSE(fileExists(userDesktopLink()));
+    }
+}
+
+TEST_F(InstallTest, FailingUninstallRegistrationDoesNotStopTheInstallation) {
+    failKeysWith = "Uninstall";
+    ASSERT_EQ(runInstallation(), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "<missing>");
+    EXPECT_EQ(readFile(target + "\\oview.exe"), payloadText(viewerPayload));
+    EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
+}
+
+TEST_F(InstallTest, LongestTargetFolderGivesWholePathsAndMessages) {
+    // 551 characters: no path or message may be cut. Folder creation is only
+    // pretended, and the uninstaller cannot be opened, so the message shows
+    // the longest path the sequence forms.
+    std::string longTarget = "S:\\" + std::string(200, 'a') + "\\" + std::string(200, 'b') + "\\";
+    longTarget += std::string(551 - longTarget.size(), 'c');
+    ASSERT_EQ(longTarget.size(), 551u);
+    setTarget(longTarget, true);
+    Override<decltype(os.createDirectory)> mk{os.createDirectory, pretendCreated};
+    failOpenOf = "ovremove.exe";
+    EXPECT_EQ(runInstallation(), 9);
+    EXPECT_EQ(onlyMessage(), withPath("Cannot write file:\n%s\nPlease try a different folder.",
+                                      longTarget + "\\ovremove.exe"));
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), longTarget);
+}

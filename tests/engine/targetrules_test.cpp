@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "installerstate.h"
+#include "msgboxes.h"
+#include "oscalls.h"
+#include "override.h"
+#include "report.h"
+#include "scratch.h"
+#include "targetrules.h"
+
+namespace {
+
+const char kDriveText[] = "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n";
+
+std::string probeMessage(const std::string& folder) {
+    return "Please make sure that the folder\n\n" + folder +
+           "\n\ncan be written to. You may need administrator rights.\n\n"
+           "On Windows XP: run the installer using \"Run As\" as Administrator.";
+}
+
+void expectOneBox(const MessageBoxRecorder& rec, const std::string& caption, const std::string& text) {
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].owner, nullptr);
+    EXPECT_EQ(rec.boxes[0].caption, caption);
+    EXPECT_EQ(rec.boxes[0].text, text);
+    EXPECT_EQ(rec.boxes[0].type, (UINT)MB_OK);
+}
+
+void setTarget(const std::string& text) {
+    ASSERT_LT(text.size(), sizeof installerState.targetFolder);
+    memset(installerState.targetFolder, 0, sizeof installerState.targetFolder);
+    memcpy(installerState.targetFolder, text.data(), text.size());
+}
+
+} // namespace
+
+// What the page does with the text of the folder field: complete it, then
+// refuse anything that does not start with a drive letter.
+TEST(TargetFolderText, CompletionAndDriveLetterRule) {
+    struct Case {
+        const char* typed;
+        const char* completed;
+        bool accepted;
+    } cases[] = {
+        {"d:", "d:\\ovdemo", true},          // bare drive keeps the case it was typed in
+        {"Z:", "Z:\\ovdemo", true},
+        {"E:\\", "E:\\ovdemo", true},        // drive root
+        {"a:\\", "a:\\ovdemo", true},
+        {"E:\\tools", "E:\\tools", true},
+        {"c:\\app\\ovdemo\\", "c:\\app\\ovdemo\\", true},
+        {"E:\\\\", "E:\\\\", true},          // not a drive root: left alone
+        {"\\\\server\\share\\ovdemo", "\\\\server\\share\\ovdemo", false},
+        {"app\\ovdemo", "app\\ovdemo", false},
+        {"\\app", "\\app", false},
+        {"c:tools", "c:tools", false},
+        {"c:/tools", "c:/tools", false},
+        {"c:/", "c:/", false},
+        {"", "", false},
+        {"d", "d", false},
+        {"1:", "1:", false},
+        {"1:\\", "1:\\", false},
+        {"\xC4:", "\xC4:", false},           // a letter of the code page, but no ASCII letter
+        {"\xC4:\\x", "\xC4:\\x", false},
+        {"@:", "@:", false},                 // the neighbours of A-Z and a-z
+        {"[:\\", "[:\\", false},
+        {"`:", "`:", false},
+        {"{:\\", "{:\\", false},
+    };
+    for (const Case& c : cases) {
+        MessageBoxRecorder rec;
+        setTarget(c.typed);
+        completeTargetFolder(installerState.targetFolder);
+        EXPECT_STREQ(installerState.targetFolder, c.completed) << "typed: " << c.typed;
+        EXPECT_EQ(startsWithDriveLetter(installerState.targetFolder), c.accepted) << "typed: " << c.typed;
+        int result = checkDriveLetter();
+        if (c.accepted) {
+            EXPECT_EQ(result, 0) << "typed: " << c.typed;
+            EXPECT_TRUE(rec.boxes.empty()) << "typed: " << c.typed;
+        } else {
+            EXPECT_EQ(result, 9) << "typed: " << c.typed;
+            expectOneBox(rec, "Wrong Installation Path", kDriveText);
+        }
+    }
+}
+
+TEST(TargetFolderText, CompletionWritesOnlyTheTerminatedTail) {
+    char folder[16];
+    memset(folder, '#', sizeof folder);
+    memcpy(folder, "d:", 3);
+    completeTargetFolder(folder);
+    EXPECT_STREQ(folder, "d:\\ovdemo");
+    for (size_t i = strlen("d:\\ovdemo") + 1; i < sizeof folder; i++) {
+        EXPECT_EQ(folder[i], '#') << "byte " << i;
+    }
+}
+
+namespace {
+
+// Watches the probe's file calls on the real file system.
+std::vector<std::string> removedFolders;
+std::vector<std::string> removedFiles;
+std::vector<std::string> contentAtRemoval; // what each removed file held
+
+BOOL WINAPI watchRemoveDirectory(LPCSTR path) {
+    removedFolders.push_back(path);
+    return osDefaults.removeDirectory(path);
+}
+
+int watchFileRemove(const char* path) {
+    removedFiles.push_back(path);
+    contentAtRemoval.push_back(readFile(path));
+    return osDefaults.fileRemove(path);
+}
+
+int dropReport(int, const char*) {
+    return 0;
+}
+
+// Ways for the probe to fail without a broken disk.
+BOOL WINAPI refuseCreateDirectory(LPCSTR, LPSECURITY_ATTRIBUTES) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+FILE* refuseOpen(const char*, const char*) {
+    return nullptr;
+}
+
+size_t writeShort(const void* data, size_t size, size_t count, FILE* f) {
+    return osDefaults.fileWrite(data, size, count - 1, f);
+}
+
+int closeFails(FILE* f) {
+    osDefaults.fileClose(f);
+    return EOF; // as when the buffered bytes find the disk full
+}
+
+struct ProbeTest : testing::Test {
+    Override<decltype(os.removeDirectory)> rd{os.removeDirectory, watchRemoveDirectory};
+    Override<decltype(os.fileRemove)> fr{os.fileRemove, watchFileRemove};
+    Override<ErrorSinkFn> sink{errorSink, dropReport}; // as the installer sets it up
+    std::string root = freshScratchPath("rules");
+    MessageBoxRecorder rec;
+
+    void SetUp() override {
+        removedFolders.clear();
+        removedFiles.clear();
+        contentAtRemoval.clear();
+        ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
+    }
+    void TearDown() override {
+        removeTree(root);
+        removeTree("S:\\ovdemo");
+    }
+
+    // The probe file was written in full and then deleted.
+    void expectProbeFileWrittenAndGone(const std::string& folder) {
+        std::string probe = folder + "\\oviewtmp.exe";
+        ASSERT_EQ(removedFiles, std::vector<std::string>{probe});
+        EXPECT_EQ(contentAtRemoval[0], "[temporary]\r\n");
+        EXPECT_FALSE(fileExists(probe));
+    }
+};
+
+} // namespace
+
+TEST_F(ProbeTest, NewFolderIsCreatedProbedAndRemovedAgain) {
+    // Typed with and without a trailing backslash: the probe uses the text as it stands.
+    for (const char* typed : {"\\made\\ovdemo", "\\made2\\ovdemo\\"}) {
+        removedFolders.clear();
+        removedFiles.clear();
+        contentAtRemoval.clear();
+        std::string target = root + typed;
+        setTarget(target);
+        EXPECT_EQ(probeTargetFolder(), 0) << target;
+        EXPECT_TRUE(rec.boxes.empty());
+        expectProbeFileWrittenAndGone(target);
+        EXPECT_EQ(removedFolders, std::vector<std::string>{target});
+        EXPECT_FALSE(folderExists(target)) << "the installation creates it anew";
+        std::string parent = target.substr(0, target.find("\\ovdemo"));
+        EXPECT_TRUE(folderExists(parent)) << "parents that had to be made stay";
+    }
+}
+
+TEST_F(ProbeTest, ExistingFolderStaysWithItsFiles) {
+    std::string target = root + "\\existing";
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+    writeFile(target + "\\readme.txt", "keep me");
+    setTarget(target);
+    EXPECT_EQ(probeTargetFolder(), 0);
+    EXPECT_TRUE(rec.boxes.empty());
+    expectProbeFileWrittenAndGone(target);
+    EXPECT_TRUE(removedFolders.empty());
+    EXPECT_EQ(readFile(target + "\\readme.txt"), "keep me");
+}
+
+TEST_F(ProbeTest, LeftoverProbeFileIsOverwrittenAndRemoved) {
+    // The leftover is the folder's only file, so a wrong removal of the
+    // (then empty) folder would show.
+    std::string target = root + "\\leftover";
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+    writeFile(target + "\\oviewtmp.exe", "left over from an earlier probe, longer than the new one");
+    setTarget(target);
+    EXPECT_EQ(probeTargetFolder(), 0);
+    EXPECT_TRUE(rec.boxes.empty());
+    expectProbeFileWrittenAndGone(target);
+    EXPECT_TRUE(removedFolders.empty());
+    EXPECT_TRUE(folderExists(target));
+}
+
+TEST_F(ProbeTest, TargetThatIsAFileIsRefusedAndLeftAlone) {
+    std::string target = root + "\\notafolder";
+    writeFile(target, "a file of the user's");
+    setTarget(target);
+    EXPECT_EQ(probeTargetFolder(), 9);
+    expectOneBox(rec, "Cannot write into Installation Path", probeMessage(target));
+    EXPECT_EQ(readFile(target), "a file of the user's");
+    EXPECT_TRUE(removedFolders.empty());
+}
+
+TEST_F(ProbeTest, FailuresOnTheWayAreRefusedWithTheCompletedFolder) {
+    // Typed as a bare drive: the message names the completed folder.
+    struct Case {
+        const char* what;
+        decltype(os.createDirectory) createDirectory;
+        decltype(os.fileOpen) fileOpen;
+        decltype(os.fileWrite) fileWrite;
+        decltype(os.fileClose) fileClose;
+        bool folderStays; // made by the probe before it failed
+    } cases[] = {
+        {"folder cannot be created", refuseCreateDirectory, osDefaults.fileOpen, osDefaults.fileWrite,
+         osDefaults.fileClose, false},
+        {"file cannot be opened", osDefaults.createDirectory, refuseOpen, osDefaults.fileWrite,
+         osDefaults.fileClose, true},
+        {"short write", osDefaults.createDirectory, osDefaults.fileOpen, writeShort, osDefaults.fileClose, true},
+        {"close fails", osDefaults.createDirectory, osDefaults.fileOpen, osDefaults.fileWrite, closeFails, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree("S:\\ovdemo");
+        removedFolders.clear();
+        rec.boxes.clear();
+        Override<decltype(os.createDirectory)> cd{os.createDirectory, c.createDirectory};
+        Override<decltype(os.fileOpen)> fo{os.fileOpen, c.fileOpen};
+        Override<decltype(os.fileWrite)> fw{os.fileWrite, c.fileWrite};
+        Override<decltype(os.fileClose)> fc{os.fileClose, c.fileClose};
+
+        setTarget("s:");
+        completeTargetFolder(installerState.targetFolder);
+        ASSERT_EQ(checkDriveLetter(), 0);
+        EXPECT_EQ(probeTargetFolder(), 9);
+        expectOneBox(rec, "Cannot write into Installation Path", probeMessage("s:\\ovdemo"));
+        EXPECT_FALSE(fileExists("S:\\ovdemo\\oviewtmp.exe")) << "probe file left behind";
+        EXPECT_TRUE(removedFolders.empty());
+        EXPECT_EQ(folderExists("S:\\ovdemo"), c.folderStays);
+    }
+}
+
+TEST_F(ProbeTest, PathExistsForFilesFoldersAndMissingPaths) {
+    writeFile(root + "\\file.txt", "x");
+    struct Case {
+        std::string path;
+        bool acceptFolders;
+        int expected;
+    } cases[] = {
+        {root + "\\file.txt", false, 1}, {root + "\\file.txt", true, 1},
+        {root, false, 0},                {root, true, 1},
+        {root + "\\missing", false, 0},  {root + "\\missing", true, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pathExists(c.path.c_str(), c.acceptFolders), c.expected)
+            << c.path << " acceptFolders " << c.acceptFolders;
+    }
+}

@@ -1,0 +1,35 @@
+#include "installcheck.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "scratch.h"
+#include "winstate.h"
+
+const char kInstallDirKey[] = "Software\\Tamberlin\\OrvelViewDemo";
+const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvel View Demo";
+
+std::string commonStartMenuFolder() {
+    return specialFolder(CSIDL_COMMON_PROGRAMS) + "\\Orvel View Demo";
+}
+
+std::string userStartMenuFolder() {
+    return specialFolder(CSIDL_PROGRAMS) + "\\Orvel View Demo";
+}
+
+std::string userDesktopLink() {
+    return specialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Orvel View Demo.lnk";
+}
+
+std::string commonDesktopLink() {
+    return specialFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "\\Orvel View Demo.lnk";
+}
+
+void removeInstallationTraces() {
+    deleteRegTree(HKEY_CURRENT_USER, kInstallDirKey);
+    deleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+    removeTree(commonStartMenuFolder());
+    removeTree(userStartMenuFolder());
+    removeTree(userDesktopLink());
+    removeTree(commonDesktopLink());
+}

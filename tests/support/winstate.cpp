@@ -1,0 +1,65 @@
+#include "winstate.h"
+
+#include <shlobj.h>
+
+bool readRegString(HKEY root, const std::string& key, const std::string& name, std::string* out) {
+    char data[2048];
+    DWORD size = sizeof data;
+    DWORD type = 0;
+    HKEY h;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) {
+        return false;
+    }
+    LONG rc = RegQueryValueExA(h, name.c_str(), nullptr, &type, (BYTE*)data, &size);
+    RegCloseKey(h);
+    if (rc != ERROR_SUCCESS || type != REG_SZ || size == 0) {
+        return false;
+    }
+    out->assign(data, size - 1); // the stored terminator
+    return true;
+}
+
+void deleteRegTree(HKEY root, const std::string& key) {
+    RegDeleteTreeA(root, key.c_str());
+    RegDeleteKeyA(root, key.c_str());
+}
+
+std::string specialFolder(int csidl) {
+    char path[MAX_PATH] = "";
+    if (SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) {
+        return "";
+    }
+    return path;
+}
+
+bool readLink(const std::string& path, LinkInfo* out) {
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&link))) {
+        return false;
+    }
+    IPersistFile* file = nullptr;
+    bool ok = false;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void**)&file))) {
+        wchar_t wide[MAX_PATH * 2];
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH * 2);
+        if (SUCCEEDED(file->Load(wide, STGM_READ))) {
+            char buf[1024];
+            buf[0] = '\0';
+            link->GetPath(buf, sizeof buf, nullptr, SLGP_RAWPATH);
+            out->target = buf;
+            buf[0] = '\0';
+            link->GetWorkingDirectory(buf, sizeof buf);
+            out->workDir = buf;
+            buf[0] = '\0';
+            link->GetArguments(buf, sizeof buf);
+            out->arguments = buf;
+            buf[0] = '\0';
+            link->GetDescription(buf, sizeof buf);
+            out->description = buf;
+            ok = true;
+        }
+        file->Release();
+    }
+    link->Release();
+    return ok;
+}

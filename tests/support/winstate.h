@@ -1,0 +1,24 @@
+// Reading back what an installation leaves in Wine's real registry, special
+// folders and shortcut files.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The value's text, or false when the value is missing or not REG_SZ.
+bool readRegString(HKEY root, const std::string& key, const std::string& name, std::string* out);
+void deleteRegTree(HKEY root, const std::string& key);
+
+// The path of a shell special folder (CSIDL), or "" when it does not resolve.
+std::string specialFolder(int csidl);
+
+struct LinkInfo {
+    std::string target;
+    std::string workDir;
+    std::string arguments;
+    std::string description;
+};
+
+// Loads a .lnk file through the shell's link object.
+bool readLink(const std::string& path, LinkInfo* out);

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "installcheck.h"
+#include "installtool.h"
+#include "oscalls.h"
+#include "override.h"
+#include "payload.h"
+#include "scratch.h"
+#include "winstate.h"
+
+namespace {
+
+std::string failValueNamed;
+
+LSTATUS WINAPI failOneValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+    if (failValueNamed == name) {
+        return ERROR_ACCESS_DENIED;
+    }
+    return osDefaults.regSetValueEx(key, name, reserved, type, data, size);
+}
+
+HRESULT WINAPI noLinkObject(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* obj) {
+    *obj = nullptr;
+    return REGDB_E_CLASSNOTREG;
+}
+
+struct RecordsTest : testing::Test {
+    void SetUp() override {
+        removeInstallationTraces();
+        deleteRegTree(HKEY_CURRENT_USER, kUninstallKey);
+        failValueNamed.clear();
+    }
+    void TearDown() override {
+        removeInstallationTraces();
+        deleteRegTree(HKEY_CURRENT_USER, kUninstallKey);
+    }
+    static std::string reg(HKEY root, const char* key, const char* name) {
+        std::string value;
+        return readRegString(root, key, name, &value) ? value : "<missing>";
+    }
+    static Payload viewer() {
+        Payload p;
+        p.bytes = viewerPayload(&p.size);
+        return p;
+    }
+};
+
+} // namespace
+
+TEST_F(RecordsTest, InstallDirIsTheFolderAsGiven) {
+    EXPECT_EQ(installTool.storeInstallDir("c:\\app\\ovdemo"), 0);
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), "c:\\app\\ovdemo");
+}
+
+TEST_F(RecordsTest, UninstallerPathGetsOneSeparator) {
+    struct Case {
+        const char* folder;
+        const char* uninstaller;
+    } cases[] = {
+        {"c:\\app\\ovdemo", "c:\\app\\ovdemo\\ovremove.exe"},
+        {"D:\\", "D:\\ovremove.exe"},
+        {"", "\\ovremove.exe"},
+    };
+    Payload v = viewer();
+    for (const Case& c : cases) {
+        // the user's root keeps the test off the machine-wide entry
+        EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, c.folder, v.bytes, v.size), 0);
+        EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), c.uninstaller);
+        EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "UninstallString"), std::string("\"") + c.uninstaller + "\"");
+        LinkInfo link;
+        ASSERT_TRUE(readLink(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk", &link));
+        EXPECT_EQ(link.target, c.uninstaller);
+    }
+}
+
+TEST_F(RecordsTest, VersionComesFromTheViewerOr100) {
+    Payload v = viewer();
+    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size), 0);
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "DisplayVersion"), "1.5.8");
+    const unsigned char unstamped[] = "no stamp in here";
+    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", unstamped, sizeof unstamped), 0);
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "DisplayVersion"), "1.00");
+}
+
+TEST_F(RecordsTest, RewriteKeepsOtherValuesOfTheKey) {
+    Payload v = viewer();
+    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\first", v.bytes, v.size), 0);
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    RegSetValueExA(key, "NoModify", 0, REG_SZ, (const BYTE*)"1", 2);
+    RegCloseKey(key);
+    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\second", v.bytes, v.size), 0);
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), "c:\\second\\ovremove.exe");
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "NoModify"), "1");
+}
+
+TEST_F(RecordsTest, OneFailingValueGives5AndTheOthersAreWritten) {
+    Override<decltype(os.regSetValueEx)> s{os.regSetValueEx, failOneValue};
+    failValueNamed = "URLInfoAbout";
+    Payload v = viewer();
+    EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size), 5);
+    for (const char* name : {"", "DisplayIcon", "DisplayName", "DisplayVersion", "Publisher", "UninstallString"}) {
+        EXPECT_NE(reg(HKEY_CURRENT_USER, kUninstallKey, name), "<missing>") << name;
+    }
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "URLInfoAbout"), "<missing>");
+}
+
+TEST_F(RecordsTest, ShortcutThatNoFolderTakesDoesNotCount) {
+    Override<decltype(os.coCreateInstance)> c{os.coCreateInstance, noLinkObject};
+    Payload v = viewer();
+    EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size), 0);
+    EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
+    EXPECT_FALSE(fileExists(userStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
+}
