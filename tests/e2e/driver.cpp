@@ -5,17 +5,25 @@
 // Longest a sent message may wait for the program to answer.
 static const UINT kAnswerMs = 5000;
 
-DrivenProgram::~DrivenProgram() {
-    kill();
+static void letGo(PROCESS_INFORMATION& info) {
     if (info.hProcess) {
         CloseHandle(info.hProcess);
     }
     if (info.hThread) {
         CloseHandle(info.hThread);
     }
+    info = {};
+}
+
+DrivenProgram::~DrivenProgram() {
+    kill();
+    letGo(info);
 }
 
 bool DrivenProgram::start(const std::string& commandLine) {
+    kill();
+    letGo(info);
+    failure.clear();
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     STARTUPINFOA startup = {};
@@ -339,10 +347,18 @@ bool selectTreeItem(HWND tree, HTREEITEM item) {
            done && nextTreeItem(tree, TVGN_CARET, nullptr) == item;
 }
 
-bool saveScreenshot(HWND window, const std::string& path) {
+bool saveScreenshot(const std::vector<HWND>& windows, const std::string& path) {
     RECT r = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (window && !GetWindowRect(window, &r)) {
-        return false;
+    for (size_t i = 0; i < windows.size(); i++) {
+        RECT w = {};
+        if (!GetWindowRect(windows[i], &w)) {
+            return false;
+        }
+        if (i == 0) {
+            r = w;
+        } else {
+            UnionRect(&r, &r, &w);
+        }
     }
     int width = r.right - r.left;
     int height = r.bottom - r.top;

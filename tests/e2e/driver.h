@@ -30,6 +30,7 @@ struct DrivenProgram {
     DrivenProgram& operator=(const DrivenProgram&) = delete;
 
     // Starts commandLine (program path first, quoted where it has blanks).
+    // A program this object started before is killed and let go first.
     bool start(const std::string& commandLine);
     bool running() const;
     void kill();
@@ -95,9 +96,9 @@ HTREEITEM findTreeChild(HANDLE process, HWND tree, HTREEITEM parent,
 // Makes item the selected one, as a click on it does.
 bool selectTreeItem(HWND tree, HTREEITEM item);
 
-// Screenshots as PNG files: the window's rectangle as the screen shows it,
-// or the whole screen when window is null.
-bool saveScreenshot(HWND window, const std::string& path);
+// Screenshots as PNG files: the smallest rectangle that holds the windows,
+// as the screen shows it, or the whole screen when none is given.
+bool saveScreenshot(const std::vector<HWND>& windows, const std::string& path);
 
 // The Windows form of a host path under Wine, which maps / to Z:.
 std::string wineHostPath(const std::string& unixPath);

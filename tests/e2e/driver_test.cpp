@@ -37,7 +37,7 @@ TEST(Driver, ReadsAnOkBoxAndPressesOk) {
     EXPECT_EQ(shown.text, "First line\nsecond line");
     EXPECT_TRUE(hasOnlyOkButton(shown));
     EXPECT_FALSE(shown.icon);
-    EXPECT_TRUE(saveScreenshot(box, screenshotPath("fixture-box.png")));
+    EXPECT_TRUE(saveScreenshot({box}, screenshotPath("fixture-box.png")));
 
     pressOk(box);
     DWORD code = 0;
