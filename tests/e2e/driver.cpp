@@ -350,10 +350,13 @@ bool selectTreeItem(HWND tree, HTREEITEM item) {
 bool saveScreenshot(const std::vector<HWND>& windows, const std::string& path) {
     RECT r = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     for (size_t i = 0; i < windows.size(); i++) {
+        // The client area: without a window manager the frame is not drawn.
         RECT w = {};
-        if (!GetWindowRect(windows[i], &w)) {
+        POINT origin = {0, 0};
+        if (!GetClientRect(windows[i], &w) || !ClientToScreen(windows[i], &origin)) {
             return false;
         }
+        OffsetRect(&w, origin.x, origin.y);
         if (i == 0) {
             r = w;
         } else {

@@ -96,8 +96,9 @@ HTREEITEM findTreeChild(HANDLE process, HWND tree, HTREEITEM parent,
 // Makes item the selected one, as a click on it does.
 bool selectTreeItem(HWND tree, HTREEITEM item);
 
-// Screenshots as PNG files: the smallest rectangle that holds the windows,
-// as the screen shows it, or the whole screen when none is given.
+// Screenshots as PNG files: the smallest rectangle that holds the client
+// areas of the windows, as the screen shows it, or the whole screen when
+// none is given.
 bool saveScreenshot(const std::vector<HWND>& windows, const std::string& path);
 
 // The Windows form of a host path under Wine, which maps / to Z:.

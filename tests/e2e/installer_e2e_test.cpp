@@ -31,6 +31,7 @@ enum {
     kInstallProgramFiles = 1103,
     kHelpLine = 2390,
     kDoneText = 2320,
+    kDoneOk = IDCANCEL, // the completion page's OK ends the program like a cancel
 };
 
 std::string probeMessage(const std::string& folder) {
@@ -200,7 +201,7 @@ struct InstallerE2E : testing::Test {
             {"DisplayName", "Orvel View Demo"},
             {"DisplayVersion", "1.5.8"},
             {"Publisher", "Tamberlin Technologies"},
-            {"UninstallString", uninstaller},
+            {"UninstallString", "\"" + uninstaller + "\""}, // a command line: quoted
         };
         for (const Value& v : values) {
             std::string data;
@@ -258,7 +259,7 @@ TEST_F(InstallerE2E, InstallsIntoTheDefaultFolderWithADesktopIcon) {
     HWND done = waitForCompletionPage();
     ASSERT_TRUE(done) << installer.failure;
     EXPECT_TRUE(saveScreenshot({done}, screenshotPath("completion-page.png")));
-    click(control(done, IDOK));
+    click(control(done, kDoneOk));
     expectExitCode0();
     expectInstalled("c:\\app\\ovdemo", kUserDesktop);
 }
@@ -344,7 +345,7 @@ TEST_F(InstallerE2E, AFailedInstallationIsReportedAndEndsTheProgram) {
     EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
     EXPECT_EQ(data, "S:\\ovfail");
     EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", &data));
-    EXPECT_EQ(data, "S:\\ovfail\\ovremove.exe");
+    EXPECT_EQ(data, "\"S:\\ovfail\\ovremove.exe\"");
     EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
     EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
     EXPECT_FALSE(fileExists(userDesktopLink()));
