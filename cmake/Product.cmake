@@ -15,3 +15,11 @@ function(ov_check_imports target)
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-imports $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()
+
+# A program that carries the viewer must hold its version stamp exactly once:
+# the installer's own code and data never spell the stamp's marker.
+function(ov_check_marker target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-marker $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()

@@ -58,7 +58,7 @@ std::string failValueNamed; // a value name whose write fails
 bool failAllValues;
 
 LSTATUS WINAPI fakeCreateKey(HKEY root, LPCSTR subKey, DWORD reserved, LPSTR cls, DWORD options, REGSAM access,
-                             const SECURITY_ATTRIBUTES* sa, PHKEY result, LPDWORD disposition) {
+                             LPSECURITY_ATTRIBUTES sa, PHKEY result, LPDWORD disposition) {
     if (!failKeysWith.empty() && strstr(subKey, failKeysWith.c_str())) {
         return ERROR_ACCESS_DENIED;
     }
@@ -90,6 +90,7 @@ struct InstallTest : testing::Test {
         failOpenOf = shortWriteOf = failCloseOf = failKeysWith = failValueNamed = "";
         failAllValues = false;
         openedPaths.clear();
+        boxes.boxes.clear();
         removeInstallationTraces();
         installTool.asAdmin = 0;
         setTarget(target, true);

@@ -1,0 +1,15 @@
+// The folder a shortcut goes into, and the shell's item lists that lead there.
+#pragma once
+
+#include <windows.h>
+#include <shlobj.h>
+
+// Fills out (capacity at least MAX_PATH) with the path of special folder csidl.
+// False, with out empty, when the folder does not resolve to a file system
+// path: a link path built from an empty folder would land in the root of the
+// current drive.
+bool linkFolderPath(int csidl, char* out, int capacity);
+
+// Frees an item list the shell handed out, through its allocator when there
+// is one (the shell's allocator is the COM task allocator).
+void freeShellItem(IMalloc* alloc, LPITEMIDLIST item);

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "installtool.h"
+#include "linkfiles.h"
+#include "oscalls.h"
+#include "override.h"
+#include "scratch.h"
+#include "shortcut.h"
+
+namespace {
+
+const char* kName = "Orvel View Demo";
+const char* kViewer = "C:\\app\\ovdemo\\oview.exe";
+const char* kViewerFolder = "C:\\app\\ovdemo";
+const char* kOldViewer = "C:\\old\\oview.exe";
+
+// The file system matches names regardless of case; this wants the very name.
+bool exactFileExists(const std::string& folder, const std::string& name) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\" + name).c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    FindClose(h);
+    return name == fd.cFileName && !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+HRESULT WINAPI noUserDesktop(HWND owner, int csidl, PIDLIST_ABSOLUTE* list) {
+    if (csidl == CSIDL_DESKTOP) {
+        *list = nullptr;
+        return E_FAIL;
+    }
+    return osDefaults.shGetSpecialFolderLocation(owner, csidl, list);
+}
+
+HRESULT WINAPI noLinkObject(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* out) {
+    *out = nullptr;
+    return REGDB_E_CLASSNOTREG;
+}
+
+struct DesktopShortcutTest : testing::Test {
+    std::string userDesktop = specialFolder(CSIDL_DESKTOPDIRECTORY);
+    std::string commonDesktop = specialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+    char savedDir[MAX_PATH] = "";
+    std::vector<std::string> names = {kName, "ORVEL VIEW DEMO", "Orvel View Demo Old"};
+
+    std::string onUser(const std::string& name) { return userDesktop + "\\" + name + ".lnk"; }
+    std::string onCommon(const std::string& name) { return commonDesktop + "\\" + name + ".lnk"; }
+
+    void clean() {
+        for (const std::string& name : names) {
+            removeTree(onUser(name));
+            removeTree(onCommon(name));
+        }
+    }
+    void SetUp() override {
+        ASSERT_FALSE(userDesktop.empty());
+        ASSERT_FALSE(commonDesktop.empty());
+        ASSERT_NE(userDesktop, commonDesktop);
+        installTool.asAdmin = 0;
+        clean();
+        // A link path built from an empty folder would land in the root of
+        // the current drive: make that the scratch drive. Its root, because
+        // the shell's helper processes start in the current folder and keep
+        // it busy for a while.
+        GetCurrentDirectoryA(sizeof savedDir, savedDir);
+        ASSERT_TRUE(SetCurrentDirectoryA("S:\\"));
+    }
+    void TearDown() override {
+        SetCurrentDirectoryA(savedDir);
+        clean();
+        removeTree("S:\\Orvel View Demo.lnk");
+        installTool.asAdmin = 0;
+    }
+
+    int makeViewerShortcut() { return desktopShortcut(GetDesktopWindow(), kViewer, kName, kViewerFolder, "", false); }
+    void expectViewerLink(const std::string& path) {
+        LinkInfo link;
+        ASSERT_TRUE(readLink(path, &link)) << path;
+        EXPECT_EQ(link.target, kViewer);
+        EXPECT_EQ(link.workDir, kViewerFolder);
+        EXPECT_EQ(link.arguments, "");
+        EXPECT_EQ(link.description, "");
+    }
+    void expectTarget(const std::string& path, const std::string& target) {
+        LinkInfo link;
+        ASSERT_TRUE(readLink(path, &link)) << path;
+        EXPECT_EQ(link.target, target) << path;
+    }
+};
+
+} // namespace
+
+TEST_F(DesktopShortcutTest, MakesTheShortcutOnTheUserDesktop) {
+    LinkWatch links;
+    EXPECT_EQ(makeViewerShortcut(), 0);
+    expectViewerLink(onUser(kName));
+    EXPECT_FALSE(fileExists(onCommon(kName)));
+
+    std::vector<std::string> expected = {std::string("SetPath ") + kViewer, "SetDescription ", "SetArguments ",
+                                         std::string("SetWorkingDirectory ") + kViewerFolder};
+    EXPECT_EQ(links.calls, expected);
+    EXPECT_EQ(links.liveRefs, 0) << "link object not released";
+}
+
+TEST_F(DesktopShortcutTest, AsAdminMakesItOnTheAllUsersDesktop) {
+    installTool.setAsAdmin();
+    EXPECT_EQ(makeViewerShortcut(), 0);
+    expectViewerLink(onCommon(kName));
+    EXPECT_FALSE(fileExists(onUser(kName)));
+}
+
+TEST_F(DesktopShortcutTest, NullTextsLeaveTheirPropertiesUnset) {
+    struct Case {
+        const char* target;
+        const char* workDir;
+        const char* arguments;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {kViewer, kViewerFolder, nullptr,
+         {std::string("SetPath ") + kViewer, "SetDescription ", std::string("SetWorkingDirectory ") + kViewerFolder}},
+        {nullptr, nullptr, "-x", {"SetDescription ", "SetArguments -x"}},
+        {nullptr, nullptr, nullptr, {"SetDescription "}},
+    };
+    for (const Case& c : cases) {
+        clean();
+        LinkWatch links;
+        EXPECT_EQ(desktopShortcut(nullptr, c.target, kName, c.workDir, c.arguments, false), 0);
+        EXPECT_EQ(links.calls, c.calls);
+        LinkInfo link;
+        EXPECT_TRUE(readLink(onUser(kName), &link));
+        EXPECT_EQ(link.arguments, c.arguments ? c.arguments : "");
+    }
+}
+
+// Whichever desktop holds the item, and whichever one the shortcut would go
+// to, a second one is not made.
+TEST_F(DesktopShortcutTest, AnItemOfThatNameOnEitherDesktopKeepsASecondFromBeingMade) {
+    for (bool onAllUsers : {false, true}) {
+        for (bool asAdmin : {false, true}) {
+            SCOPED_TRACE(std::string(onAllUsers ? "item on all users' desktop" : "item on user desktop") +
+                         (asAdmin ? ", as admin" : ""));
+            clean();
+            installTool.asAdmin = asAdmin;
+            std::string existing = onAllUsers ? onCommon(kName) : onUser(kName);
+            std::string other = onAllUsers ? onUser(kName) : onCommon(kName);
+            ASSERT_TRUE(writeLink(existing, kOldViewer));
+            LinkWatch links;
+            EXPECT_EQ(makeViewerShortcut(), 4);
+            EXPECT_EQ(links.created, 0);
+            expectTarget(existing, kOldViewer);
+            EXPECT_FALSE(fileExists(other));
+        }
+    }
+}
+
+TEST_F(DesktopShortcutTest, ANameDifferingInLetterCaseIsAnotherItem) {
+    ASSERT_TRUE(writeLink(onCommon("ORVEL VIEW DEMO"), kOldViewer));
+    EXPECT_EQ(makeViewerShortcut(), 0);
+    expectViewerLink(onUser(kName));
+    expectTarget(onCommon("ORVEL VIEW DEMO"), kOldViewer);
+}
+
+TEST_F(DesktopShortcutTest, RemoveDeletesOnlyTheItemOfThatName) {
+    ASSERT_TRUE(writeLink(onCommon(kName), kOldViewer));
+    ASSERT_TRUE(writeLink(onUser("ORVEL VIEW DEMO"), kOldViewer));
+    ASSERT_TRUE(writeLink(onUser("Orvel View Demo Old"), kOldViewer));
+    LinkWatch links;
+
+    EXPECT_EQ(desktopShortcut(nullptr, kViewer, kName, kViewerFolder, "", true), 4);
+    EXPECT_FALSE(fileExists(onCommon(kName)));
+
+    EXPECT_EQ(desktopShortcut(nullptr, kViewer, kName, kViewerFolder, "", true), 0) << "nothing left to remove";
+    EXPECT_FALSE(exactFileExists(userDesktop, std::string(kName) + ".lnk"));
+    EXPECT_FALSE(fileExists(onCommon(kName)));
+    expectTarget(onUser("ORVEL VIEW DEMO"), kOldViewer);
+    expectTarget(onUser("Orvel View Demo Old"), kOldViewer);
+    EXPECT_EQ(links.created, 0) << "remove mode never makes a link";
+}
+
+TEST_F(DesktopShortcutTest, FailuresGiveTheirCodesAndWriteNothing) {
+    {
+        Override<decltype(os.coCreateInstance)> fail{os.coCreateInstance, noLinkObject};
+        EXPECT_EQ(makeViewerShortcut(), 9);
+    }
+    {
+        LinkWatch links;
+        links.refusePersist = true;
+        EXPECT_EQ(makeViewerShortcut(), 10);
+        EXPECT_EQ(links.liveRefs, 0) << "link object not released";
+    }
+    {
+        // An unresolved desktop must not become the root of the current drive.
+        Override<decltype(os.shGetSpecialFolderLocation)> fail{os.shGetSpecialFolderLocation, noUserDesktop};
+        LinkWatch links;
+        EXPECT_EQ(makeViewerShortcut(), 9);
+        EXPECT_EQ(links.created, 0);
+        EXPECT_FALSE(fileExists("S:\\Orvel View Demo.lnk"));
+    }
+    EXPECT_FALSE(fileExists(onUser(kName)));
+    EXPECT_FALSE(fileExists(onCommon(kName)));
+
+    // A folder that the desktop search does not count stands where the file
+    // would go: the save fails, and that is not reported as made.
+    ASSERT_TRUE(CreateDirectoryA(onUser(kName).c_str(), nullptr));
+    EXPECT_EQ(makeViewerShortcut(), 9);
+    EXPECT_TRUE(folderExists(onUser(kName)));
+}
+
+// Display names are kept in 200 wide characters: a longer one is passed over
+// whole, not cut down to something that could match.
+TEST_F(DesktopShortcutTest, DisplayNamesTooLongForTheirBufferNeverMatch) {
+    struct Case {
+        size_t itemLength;
+        int expected;
+    };
+    const Case cases[] = {{199, 4}, {200, 0}, {230, 0}};
+    std::string wanted = "Orvel " + std::string(193, 'w');
+    ASSERT_EQ(wanted.size(), 199u);
+    names.push_back(wanted);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemLength);
+        std::string itemName = wanted + std::string(c.itemLength - wanted.size(), 'x');
+        names.push_back(itemName);
+        clean();
+        ASSERT_TRUE(writeLink(onCommon(itemName), kOldViewer));
+        EXPECT_EQ(desktopShortcut(nullptr, kViewer, wanted.c_str(), kViewerFolder, "", false), c.expected);
+        EXPECT_EQ(fileExists(onUser(wanted)), c.expected == 0);
+        expectTarget(onCommon(itemName), kOldViewer);
+    }
+}

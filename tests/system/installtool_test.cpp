@@ -1,0 +1,342 @@
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "installtool.h"
+#include "oscalls.h"
+#include "override.h"
+
+// ---- registry strings, read back through the real registry ----
+
+static const char kTestKey[] = "Software\\OvTestTool";
+
+struct RegValue {
+    LONG rc;
+    DWORD type;
+    std::string data;  // raw bytes, terminator included
+};
+
+static RegValue readValue(HKEY root, const std::string& subKey, const char* name) {
+    RegValue v{ERROR_FILE_NOT_FOUND, REG_NONE, ""};
+    HKEY key;
+    if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return v;
+    }
+    char buf[1024];
+    DWORD size = sizeof buf;
+    v.rc = RegQueryValueExA(key, name, nullptr, &v.type, (BYTE*)buf, &size);
+    if (v.rc == ERROR_SUCCESS) {
+        v.data.assign(buf, size);
+    }
+    RegCloseKey(key);
+    return v;
+}
+
+static bool keyExists(HKEY root, const std::string& subKey) {
+    HKEY key;
+    if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+class WriteRegString : public testing::Test {
+protected:
+    void SetUp() override { clean(); }
+    void TearDown() override { clean(); }
+    static void clean() {
+        RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
+        RegDeleteKeyA(HKEY_CURRENT_USER, kTestKey);
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kTestKey);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTestKey);
+    }
+    InstallTool tool{};
+};
+
+TEST_F(WriteRegString, StoresTextWithItsTerminatorInANewKeyPath) {
+    const std::string deep = std::string(kTestKey) + "\\Missing\\Parents\\Key";
+    ASSERT_FALSE(keyExists(HKEY_CURRENT_USER, kTestKey));
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"", "default value"},  // the key's default value
+        {"InstallDir", "c:\\app\\ovdemo"},
+        {"Empty", ""},          // one byte: the terminator
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tool.writeRegString(HKEY_CURRENT_USER, deep.c_str(), c.name, c.text), kToolOk) << c.name;
+        RegValue v = readValue(HKEY_CURRENT_USER, deep, c.name);
+        ASSERT_EQ(v.rc, ERROR_SUCCESS) << "value \"" << c.name << "\"";
+        EXPECT_EQ(v.type, (DWORD)REG_SZ) << c.name;
+        EXPECT_EQ(v.data, std::string(c.text) + '\0') << c.name;
+    }
+    // The default value really is the unnamed one.
+    RegValue unnamed = readValue(HKEY_CURRENT_USER, deep, nullptr);
+    EXPECT_EQ(unnamed.data, std::string("default value") + '\0');
+}
+
+TEST_F(WriteRegString, RewriteReplacesOnlyThatValue) {
+    ASSERT_EQ(tool.writeRegString(HKEY_CURRENT_USER, kTestKey, "First", "a longer first text"), kToolOk);
+    ASSERT_EQ(tool.writeRegString(HKEY_CURRENT_USER, kTestKey, "Second", "second"), kToolOk);
+    ASSERT_EQ(tool.writeRegString(HKEY_CURRENT_USER, kTestKey, "First", "short"), kToolOk);
+    EXPECT_EQ(readValue(HKEY_CURRENT_USER, kTestKey, "First").data, std::string("short") + '\0');
+    EXPECT_EQ(readValue(HKEY_CURRENT_USER, kTestKey, "Second").data, std::string("second") + '\0');
+}
+
+TEST_F(WriteRegString, WritesUnderTheGivenRoot) {
+    ASSERT_EQ(tool.writeRegString(HKEY_LOCAL_MACHINE, kTestKey, "Machine", "yes"), kToolOk);
+    EXPECT_EQ(readValue(HKEY_LOCAL_MACHINE, kTestKey, "Machine").data, std::string("yes") + '\0');
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, kTestKey));
+}
+
+// Call records of the registry boundary.
+static int setCalls;
+static int closeCalls;
+static HKEY createdKey;
+static HKEY closedKey;
+
+static LONG WINAPI failCreate(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY, LPDWORD) {
+    return ERROR_ACCESS_DENIED;
+}
+static LONG WINAPI recordCreate(HKEY root, LPCSTR sub, DWORD res, LPSTR cls, DWORD opt, REGSAM sam,
+                                LPSECURITY_ATTRIBUTES sa, PHKEY key, LPDWORD disp) {
+    LONG rc = osDefaults.regCreateKeyEx(root, sub, res, cls, opt, sam, sa, key, disp);
+    createdKey = rc == ERROR_SUCCESS ? *key : nullptr;
+    return rc;
+}
+static LONG WINAPI failSet(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD) {
+    setCalls++;
+    return ERROR_ACCESS_DENIED;
+}
+static LONG WINAPI recordSet(HKEY key, LPCSTR name, DWORD res, DWORD type, const BYTE* data, DWORD size) {
+    setCalls++;
+    return osDefaults.regSetValueEx(key, name, res, type, data, size);
+}
+static LONG WINAPI recordClose(HKEY key) {
+    closeCalls++;
+    closedKey = key;
+    return osDefaults.regCloseKey(key);
+}
+
+TEST_F(WriteRegString, FailuresGiveTheirCodesAndLeaveNoKeyOpen) {
+    Override<decltype(os.regCloseKey)> close(os.regCloseKey, recordClose);
+    {
+        setCalls = closeCalls = 0;
+        Override<decltype(os.regCreateKeyEx)> create(os.regCreateKeyEx, failCreate);
+        Override<decltype(os.regSetValueEx)> set(os.regSetValueEx, recordSet);
+        EXPECT_EQ(tool.writeRegString(HKEY_CURRENT_USER, kTestKey, "Name", "text"), kRegKeyFailed);
+        EXPECT_EQ(setCalls, 0);
+        EXPECT_EQ(closeCalls, 0);
+    }
+    {
+        setCalls = closeCalls = 0;
+        createdKey = closedKey = nullptr;
+        Override<decltype(os.regCreateKeyEx)> create(os.regCreateKeyEx, recordCreate);
+        Override<decltype(os.regSetValueEx)> set(os.regSetValueEx, failSet);
+        EXPECT_EQ(tool.writeRegString(HKEY_CURRENT_USER, kTestKey, "Name", "text"), kRegValueFailed);
+        EXPECT_EQ(setCalls, 1);
+        EXPECT_EQ(closeCalls, 1);
+        EXPECT_NE(createdKey, nullptr);
+        EXPECT_EQ(closedKey, createdKey);
+        EXPECT_EQ(readValue(HKEY_CURRENT_USER, kTestKey, "Name").rc, ERROR_FILE_NOT_FOUND);
+    }
+    {
+        setCalls = closeCalls = 0;
+        createdKey = closedKey = nullptr;
+        Override<decltype(os.regCreateKeyEx)> create(os.regCreateKeyEx, recordCreate);
+        Override<decltype(os.regSetValueEx)> set(os.regSetValueEx, recordSet);
+        EXPECT_EQ(tool.writeRegString(HKEY_CURRENT_USER, kTestKey, "Name", "text"), kToolOk);
+        EXPECT_EQ(closeCalls, 1);
+        EXPECT_EQ(closedKey, createdKey);
+    }
+}
+
+// ---- special folders, resolved by Wine's real shell ----
+
+static const char kWineProgramFiles[] = "C:\\Program Files";
+
+// Wraps the shell's allocator to see what is freed and whether every
+// reference taken is given back.
+struct CountingMalloc : IMalloc {
+    IMalloc* inner = nullptr;
+    LONG refs = 0;
+    int frees = 0;
+    void* lastFreed = nullptr;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+    void* STDMETHODCALLTYPE Alloc(SIZE_T n) override { return inner->Alloc(n); }
+    void* STDMETHODCALLTYPE Realloc(void* p, SIZE_T n) override { return inner->Realloc(p, n); }
+    void STDMETHODCALLTYPE Free(void* p) override {
+        frees++;
+        lastFreed = p;
+        inner->Free(p);
+    }
+    SIZE_T STDMETHODCALLTYPE GetSize(void* p) override { return inner->GetSize(p); }
+    int STDMETHODCALLTYPE DidAlloc(void* p) override { return inner->DidAlloc(p); }
+    void STDMETHODCALLTYPE HeapMinimize() override { inner->HeapMinimize(); }
+};
+
+static CountingMalloc countingMalloc;
+static int mallocRequests;
+static LPITEMIDLIST locatedItems;
+
+static HRESULT WINAPI countingGetMalloc(IMalloc** out) {
+    mallocRequests++;
+    countingMalloc.AddRef();
+    *out = &countingMalloc;
+    return S_OK;
+}
+static HRESULT WINAPI failGetMalloc(IMalloc** out) {
+    mallocRequests++;
+    *out = nullptr;
+    return E_FAIL;
+}
+static HRESULT WINAPI recordLocation(HWND owner, int csidl, LPITEMIDLIST* items) {
+    HRESULT hr = osDefaults.shGetSpecialFolderLocation(owner, csidl, items);
+    locatedItems = hr == S_OK ? *items : nullptr;
+    return hr;
+}
+static HRESULT WINAPI failLocation(HWND, int, LPITEMIDLIST* items) {
+    *items = nullptr;
+    return E_FAIL;
+}
+static HRESULT WINAPI notOkLocation(HWND, int, LPITEMIDLIST* items) {
+    *items = nullptr;
+    return S_FALSE;
+}
+static BOOL WINAPI failPath(PCIDLIST_ABSOLUTE, LPSTR out) {
+    out[0] = 'x';  // a failing call may leave anything behind
+    out[1] = '\0';
+    return FALSE;
+}
+
+class SpecialFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(osDefaults.shGetMalloc(&countingMalloc.inner), S_OK);
+        reset();
+    }
+    void TearDown() override { countingMalloc.inner->Release(); }
+    static void reset() {
+        countingMalloc.refs = 0;
+        countingMalloc.frees = 0;
+        countingMalloc.lastFreed = nullptr;
+        mallocRequests = 0;
+        locatedItems = nullptr;
+    }
+    InstallTool tool{};
+    Override<decltype(os.shGetMalloc)> malloc{os.shGetMalloc, countingGetMalloc};
+    Override<decltype(os.shGetSpecialFolderLocation)> location{os.shGetSpecialFolderLocation, recordLocation};
+};
+
+TEST_F(SpecialFolder, NeedsRoomForMaxPath) {
+    char out[MAX_PATH] = "junk";
+    EXPECT_EQ(tool.getSpecialFolder(CSIDL_PROGRAM_FILES, out, MAX_PATH - 1), kFolderCapacity);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(locatedItems, nullptr);
+
+    char none[1] = {'#'};  // a buffer of no capacity is not written at all
+    EXPECT_EQ(tool.getSpecialFolder(CSIDL_PROGRAM_FILES, none, 0), kFolderCapacity);
+    EXPECT_EQ(none[0], '#');
+
+    EXPECT_EQ(tool.getSpecialFolder(CSIDL_PROGRAM_FILES, out, MAX_PATH), kToolOk);
+    EXPECT_STREQ(out, kWineProgramFiles);
+    EXPECT_EQ(countingMalloc.frees, 1);
+    EXPECT_EQ(countingMalloc.lastFreed, (void*)locatedItems);
+    EXPECT_EQ(countingMalloc.refs, 0) << "allocator not released";
+}
+
+TEST_F(SpecialFolder, FailuresGiveTheirCodesAndFreeTheItemList) {
+    decltype(os.shGetSpecialFolderLocation) realLocation = recordLocation;
+    decltype(os.shGetPathFromIDList) realPath = osDefaults.shGetPathFromIDList;
+    decltype(os.shGetMalloc) realMalloc = countingGetMalloc;
+    struct Case {
+        const char* what;
+        int csidl;
+        decltype(os.shGetSpecialFolderLocation) location;
+        decltype(os.shGetPathFromIDList) path;
+        decltype(os.shGetMalloc) getMalloc;
+        int expected;
+        const char* out;
+        bool listObtained;
+    } cases[] = {
+        {"not located", CSIDL_PROGRAM_FILES, failLocation, realPath, realMalloc, kFolderNotLocated, "", false},
+        {"located but not S_OK", CSIDL_PROGRAM_FILES, notOkLocation, realPath, realMalloc, kFolderNotLocated, "", false},
+        {"no file-system path (My Computer)", CSIDL_DRIVES, realLocation, realPath, realMalloc, kFolderNoPath, "", true},
+        {"path not given", CSIDL_PROGRAM_FILES, realLocation, failPath, realMalloc, kFolderNoPath, "", true},
+        {"no shell allocator", CSIDL_PROGRAM_FILES, realLocation, realPath, failGetMalloc, kFolderNoAllocator,
+         kWineProgramFiles, true},
+    };
+    for (const Case& c : cases) {
+        reset();
+        Override<decltype(os.shGetSpecialFolderLocation)> l(os.shGetSpecialFolderLocation, c.location);
+        Override<decltype(os.shGetPathFromIDList)> p(os.shGetPathFromIDList, c.path);
+        Override<decltype(os.shGetMalloc)> m(os.shGetMalloc, c.getMalloc);
+        char out[MAX_PATH] = "junk";
+        EXPECT_EQ(tool.getSpecialFolder(c.csidl, out, sizeof out), c.expected) << c.what;
+        EXPECT_STREQ(out, c.out) << c.what;
+        EXPECT_EQ(countingMalloc.refs, 0) << c.what << ": allocator not released";
+        if (c.listObtained && c.getMalloc == realMalloc) {
+            EXPECT_EQ(countingMalloc.frees, 1) << c.what;
+            EXPECT_EQ(countingMalloc.lastFreed, (void*)locatedItems) << c.what;
+        } else {
+            EXPECT_EQ(countingMalloc.frees, 0) << c.what;
+        }
+    }
+}
+
+TEST_F(SpecialFolder, ProgramFilesDirWithoutBufferIsTheToolsField) {
+    const char* first = tool.getProgramFilesDir(nullptr, 0);
+    EXPECT_EQ(first, tool.programFilesDir);
+    EXPECT_STREQ(first, kWineProgramFiles);
+
+    strcpy(tool.programFilesDir, "stale");
+    const char* second = tool.getProgramFilesDir(nullptr, 0);
+    EXPECT_EQ(second, tool.programFilesDir);
+    EXPECT_STREQ(second, kWineProgramFiles);
+}
+
+TEST_F(SpecialFolder, ProgramFilesDirIntoCallerBufferLeavesTheFieldAlone) {
+    strcpy(tool.programFilesDir, "kept");
+    char out[512] = "junk";
+    EXPECT_EQ(tool.getProgramFilesDir(out, sizeof out), out);
+    EXPECT_STREQ(out, kWineProgramFiles);
+    EXPECT_STREQ(tool.programFilesDir, "kept");
+}
+
+TEST_F(SpecialFolder, ProgramFilesDirIsEmptyWhenItCannotBeResolved) {
+    Override<decltype(os.shGetSpecialFolderLocation)> l(os.shGetSpecialFolderLocation, failLocation);
+    strcpy(tool.programFilesDir, "stale");
+    EXPECT_STREQ(tool.getProgramFilesDir(nullptr, 0), "");
+    char out[512] = "junk";
+    EXPECT_STREQ(tool.getProgramFilesDir(out, sizeof out), "");
+}
+
+TEST_F(SpecialFolder, HasProgramFilesDirLeavesTheFieldAlone) {
+    strcpy(tool.programFilesDir, "kept");
+    EXPECT_TRUE(tool.hasProgramFilesDir());
+    EXPECT_STREQ(tool.programFilesDir, "kept");
+
+    Override<decltype(os.shGetSpecialFolderLocation)> l(os.shGetSpecialFolderLocation, failLocation);
+    EXPECT_FALSE(tool.hasProgramFilesDir());
+    EXPECT_STREQ(tool.programFilesDir, "kept");
+}
+
+TEST(InstallToolAdmin, StartsClearAndOnceSetStaysSet) {
+    EXPECT_EQ(installTool.isAsAdmin(), 0);
+    installTool.setAsAdmin();
+    installTool.setAsAdmin();
+    EXPECT_EQ(installTool.isAsAdmin(), 1);
+}
