@@ -267,6 +267,7 @@ MessageBoxContents readMessageBox(HWND box) {
     MessageBoxContents contents = {};
     contents.caption = windowText(box);
     contents.text = windowText(GetDlgItem(box, 0xFFFF));
+    contents.owner = GetWindow(box, GW_OWNER);
     for (HWND child : childWindows(box)) {
         if (!IsWindowVisible(child)) {
             continue;

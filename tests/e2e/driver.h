@@ -80,6 +80,7 @@ struct MessageBoxContents {
     std::string text;
     std::vector<int> buttons; // ids of the visible buttons
     bool icon;                // a visible icon is shown
+    HWND owner;               // the window the box belongs to, if any
 };
 MessageBoxContents readMessageBox(HWND box);
 bool hasOnlyOkButton(const MessageBoxContents& box);

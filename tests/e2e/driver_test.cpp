@@ -37,6 +37,7 @@ TEST(Driver, ReadsAnOkBoxAndPressesOk) {
     EXPECT_EQ(shown.text, "First line\nsecond line");
     EXPECT_TRUE(hasOnlyOkButton(shown));
     EXPECT_FALSE(shown.icon);
+    EXPECT_EQ(shown.owner, nullptr);
     EXPECT_TRUE(saveScreenshot({box}, screenshotPath("fixture-box.png")));
 
     pressOk(box);

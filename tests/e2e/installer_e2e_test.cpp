@@ -158,6 +158,7 @@ struct InstallerE2E : testing::Test {
         EXPECT_EQ(shown.text, text);
         EXPECT_TRUE(hasOnlyOkButton(shown)) << shown.buttons.size() << " buttons";
         EXPECT_FALSE(shown.icon);
+        EXPECT_EQ(shown.owner, nullptr); // the page stays usable while it is open
         if (picture) {
             EXPECT_TRUE(saveScreenshot({page, box}, screenshotPath(picture)));
         }
