@@ -105,8 +105,8 @@ struct InstallerE2E : testing::Test {
 
     // Every folder any of these tests installs into or makes.
     static std::vector<std::string> folders() {
-        return {"c:\\app\\ovdemo", programFilesTarget(), "S:\\ovdemo",  "S:\\ovfile",  "S:\\ovfail",
-                "S:\\ovpick",      "S:\\ovadmin",        "S:\\ovplain", "S:\\oventer", "S:\\ovcancel"};
+        return {"c:\\app\\ovdemo", programFilesTarget(), "S:\\ovdemo",  "S:\\ovfile",
+                "S:\\ovfail",      "S:\\ovpick",         "S:\\ovadmin"};
     }
 
     static void cleanUp() {
@@ -247,7 +247,7 @@ struct InstallerE2E : testing::Test {
 };
 
 TEST_F(InstallerE2E, InstallsIntoTheDefaultFolderWithADesktopIcon) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(windowText(item(kTitle)), "Pro Demo Installer 1.5.8.3");
     EXPECT_EQ(windowText(item(kFolderField)), "c:\\app\\ovdemo");
     EXPECT_TRUE(isChecked(item(kDesktopIcon)));
@@ -268,7 +268,7 @@ TEST_F(InstallerE2E, InstallsIntoTheDefaultFolderWithADesktopIcon) {
 TEST_F(InstallerE2E, ProgramFilesButtonFillsTheFieldAndInstallsForAllUsers) {
     std::string target = programFilesTarget();
     writeFile(target, "in the way"); // a file of that name makes the probe refuse
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
 
     click(item(kInstallProgramFiles));
     HWND box = installer.waitForMessageBox(kWaitWindow);
@@ -288,7 +288,7 @@ TEST_F(InstallerE2E, ProgramFilesButtonFillsTheFieldAndInstallsForAllUsers) {
 }
 
 TEST_F(InstallerE2E, BareDriveInstallsIntoOvdemoOnThatDrive) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(typeText(item(kFolderField), "S:"));
     ASSERT_TRUE(setChecked(item(kDesktopIcon), false));
     pressKey(item(kFolderField), VK_RETURN); // the default button installs
@@ -315,11 +315,11 @@ TEST_F(InstallerE2E, RefusedFoldersKeepThePageOpenWithTheFieldAsTyped) {
         {"S:\\ovfile", "Cannot write into Installation Path", probeMessage("S:\\ovfile"), nullptr},
         {missingDrive, "Cannot write into Installation Path", probeMessage(missingDrive + "\\ovdemo"), nullptr},
     };
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        installTo(c.typed);
-        expectBox(c.caption, c.text, c.picture);
+        ASSERT_NO_FATAL_FAILURE(installTo(c.typed));
+        ASSERT_NO_FATAL_FAILURE(expectBox(c.caption, c.text, c.picture));
         ASSERT_TRUE(IsWindowVisible(page)) << "the main page closed";
         EXPECT_EQ(windowText(item(kFolderField)), c.typed);
     }
@@ -335,9 +335,10 @@ TEST_F(InstallerE2E, AFailedInstallationIsReportedAndEndsTheProgram) {
     // registered, then the viewer cannot be.
     ASSERT_TRUE(CreateDirectoryA("S:\\ovfail", nullptr));
     ASSERT_TRUE(CreateDirectoryA("S:\\ovfail\\oview.exe", nullptr));
-    open();
-    installTo("S:\\ovfail");
-    expectBox("Error - Installation Failed", "Cannot write file:\nS:\\ovfail\\oview.exe\nPlease try a different folder.");
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(installTo("S:\\ovfail"));
+    ASSERT_NO_FATAL_FAILURE(expectBox("Error - Installation Failed",
+                                      "Cannot write file:\nS:\\ovfail\\oview.exe\nPlease try a different folder."));
     expectExitCode0();
 
     EXPECT_TRUE(readFile("S:\\ovfail\\ovremove.exe") == payloadText(uninstallerPayload));
@@ -363,7 +364,7 @@ TEST_F(InstallerE2E, CancellingWritesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        open();
+        ASSERT_NO_FATAL_FAILURE(open());
         c.cancel(page);
         expectExitCode0();
         expectNothingInstalled();
@@ -383,8 +384,8 @@ TEST_F(InstallerE2E, AsAdminSwitchPutsTheDesktopIconOnTheAllUsersDesktop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         cleanUp();
-        open(c.arguments);
-        installTo("S:\\ovadmin");
+        ASSERT_NO_FATAL_FAILURE(open(c.arguments));
+        ASSERT_NO_FATAL_FAILURE(installTo("S:\\ovadmin"));
         HWND done = waitForCompletionPage();
         ASSERT_TRUE(done) << installer.failure;
         pressEscape(done);
@@ -394,7 +395,7 @@ TEST_F(InstallerE2E, AsAdminSwitchPutsTheDesktopIconOnTheAllUsersDesktop) {
 }
 
 TEST_F(InstallerE2E, HoverHelpFollowsTheTwoInstallButtons) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     HWND help = item(kHelpLine);
     hover(item(kInstallProgramFiles));
     EXPECT_TRUE(waitUntil([&] { return windowText(help) == kHelp1103; }, kWaitShown)) << windowText(help);
@@ -414,7 +415,7 @@ TEST_F(InstallerE2E, HoverHelpFollowsTheTwoInstallButtons) {
 
 TEST_F(InstallerE2E, FolderDialogPutsTheChosenFolderIntoTheField) {
     ASSERT_TRUE(CreateDirectoryA("S:\\ovpick", nullptr));
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
 
     click(item(kBrowse));
     HWND dialog = installer.waitForWindow(isFolderDialog, "folder dialog", kWaitWindow);
