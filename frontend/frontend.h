@@ -1,0 +1,22 @@
+// The installer's front end: entry point and page loop, the page procedure
+// that serves both pages, and the folder chooser.
+#pragma once
+
+#include <windows.h>
+
+// Error-report sink of the installer: every report of the base library is
+// dropped. Returns 0.
+int discardReport(int level, const char* text);
+
+// Shows one page after another until a page sets nextStep to 9.
+void runPageLoop();
+
+// Dialog procedure of the main page (1010) and the completion page (1005).
+INT_PTR CALLBACK pageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The page commands (cancel, browse, install); TRUE for the ids it knows.
+INT_PTR pageCommand(HWND page, int commandId);
+
+// Lets the user pick a folder in the shell's dialog. Returns
+// installerState.chosenFolder, or null when nothing with a path was chosen.
+const char* chooseFolder(HWND owner);

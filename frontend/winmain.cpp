@@ -1,0 +1,69 @@
+// Entry point and page loop of the installer.
+#include <windows.h>
+#include <ole2.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "frontend.h"
+#include "installerstate.h"
+#include "installtool.h"
+#include "oscalls.h"
+#include "report.h"
+#include "resource.h"
+
+const int kEndLoop = 9;
+const int kOleFailedExit = 9;
+
+int discardReport(int, const char*) {
+    return 0;
+}
+
+// DLLs are looked up in the system folder only, so that a DLL planted beside
+// the installer (a downloads folder, say) is never loaded into an elevated
+// process. Looked up at run time: older systems without the call still start.
+static void restrictDllSearch() {
+    typedef BOOL(WINAPI * SetDirsFn)(DWORD);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    if (!kernel) {
+        return;
+    }
+    SetDirsFn setDirs = reinterpret_cast<SetDirsFn>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    if (setDirs) {
+        setDirs(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    }
+}
+
+void runPageLoop() {
+    while (installerState.nextStep != kEndLoop) {
+        int shownPage = installerState.pageId;
+        int stepBefore = installerState.nextStep;
+        os.dialogBoxParam(installerState.instance, MAKEINTRESOURCEA(shownPage), nullptr, pageProc, 0);
+        // Every page that was shown leaves a new step or page behind when it
+        // closes; one that left both alone never opened, and would not open
+        // next time either.
+        if (installerState.pageId == shownPage && installerState.nextStep == stepBefore) {
+            char text[128];
+            snprintf(text, sizeof text, "Cannot show the installer window (page %d).", shownPage);
+            os.messageBox(nullptr, text, "Error", MB_OK);
+            break;
+        }
+    }
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    restrictDllSearch();
+    if (os.oleInitialize(nullptr) != S_OK) {
+        os.messageBox(nullptr, "OleInit failed", "Error", MB_OK);
+        return kOleFailedExit;
+    }
+    installerState.instance = instance;
+    errorSink = discardReport;
+    if (commandLine && strncmp(commandLine, "-asadmin", 8) == 0) {
+        installTool.setAsAdmin();
+    }
+    installerState.pageId = IDD_MAIN_PAGE;
+    runPageLoop();
+    os.oleUninitialize();
+    return 0;
+}

@@ -1,0 +1,424 @@
+// The page procedure on real pages, made from the program's own templates and
+// driven with messages from the test.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend.h"
+#include "installerstate.h"
+#include "installtool.h"
+#include "msgboxes.h"
+#include "oscalls.h"
+#include "override.h"
+#include "pagelayout.h"
+#include "resource.h"
+#include "scratch.h"
+
+namespace {
+
+const char kInitialNote[] =
+    "On Windows XP, you may have run this installer via \"Run As\" with an Administrator account.";
+const char kProgramFilesHelp[] =
+    "Install for all users, with separate config files per user. On Windows XP, you may have to run this "
+    "installer via \"Run As\" with an Administrator account.";
+const char kSelectedFolderHelp[] = "Command line friendly installation, binary and config in one short folder.";
+const char kOldSystemText[] = "[cannot use C:\\Program Files on old operating system]";
+
+struct PageTest : testing::Test {
+    HWND page = nullptr;
+
+    void SetUp() override {
+        installerState.instance = GetModuleHandleA(nullptr);
+        installerState.nextStep = 0;
+        installTool.asAdmin = 0;
+    }
+    void TearDown() override {
+        if (page) {
+            DestroyWindow(page);
+        }
+        installerState.pageId = 0;
+        installerState.nextStep = 0;
+        installTool.asAdmin = 0;
+    }
+    void open(int pageId) {
+        installerState.pageId = pageId;
+        page = CreateDialogParamA(installerState.instance, MAKEINTRESOURCEA(pageId), nullptr, pageProc, 0);
+        ASSERT_NE(page, nullptr);
+    }
+    std::string text(int id) {
+        char buffer[2048];
+        GetDlgItemTextA(page, id, buffer, sizeof buffer);
+        return buffer;
+    }
+    void setText(int id, const std::string& value) { SetDlgItemTextA(page, id, value.c_str()); }
+    // A button click as the dialog manager passes it on; the result is the
+    // procedure's own answer.
+    INT_PTR press(int id) {
+        return pageProc(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+    }
+    void hover(int id) {
+        SendMessageA(page, WM_SETCURSOR, reinterpret_cast<WPARAM>(GetDlgItem(page, id)), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    }
+    bool isOpen() { return IsWindowVisible(page) != 0; }
+};
+
+INT_PTR CALLBACK plainPageProc(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
+
+HRESULT WINAPI noSpecialFolder(HWND, int, LPITEMIDLIST* out) {
+    *out = nullptr;
+    return E_FAIL;
+}
+
+// The Program Files folder as a test wants it to be.
+const char* fakeProgramFiles;
+BOOL WINAPI giveFakeProgramFiles(LPCITEMIDLIST, LPSTR out) {
+    lstrcpynA(out, fakeProgramFiles, MAX_PATH);
+    return TRUE;
+}
+
+// Message boxes and folder dialogs that press page buttons again while they
+// are open, as a user can: boxes have no owner, so the page stays enabled.
+HWND activePage;
+std::vector<int> pressWhileOpen;
+std::vector<ShownBox> shownBoxes;
+int browseCalls;
+
+void pressAgain() {
+    if (shownBoxes.size() + browseCalls > 3) {
+        return; // a broken guard would recurse without end
+    }
+    for (int id : pressWhileOpen) {
+        SendMessageA(activePage, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    }
+}
+int WINAPI boxThatPressesAgain(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    shownBoxes.push_back({owner, text, caption, type});
+    pressAgain();
+    return IDOK;
+}
+LPITEMIDLIST WINAPI browseThatPressesAgain(LPBROWSEINFOA) {
+    browseCalls++;
+    pressAgain();
+    return nullptr;
+}
+
+LPITEMIDLIST browseAnswer;
+LPITEMIDLIST WINAPI answerBrowse(LPBROWSEINFOA) {
+    browseCalls++;
+    return browseAnswer;
+}
+
+LONG WINAPI noRegistryKey(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY key, LPDWORD) {
+    *key = nullptr;
+    return ERROR_ACCESS_DENIED;
+}
+
+} // namespace
+
+TEST_F(PageTest, MainPageStartsWithTitleDefaultFolderAndButtonTexts) {
+    open(IDD_MAIN_PAGE);
+    EXPECT_EQ(text(IDC_TITLE), "Pro Demo Installer 1.5.8.3");
+    EXPECT_EQ(text(IDC_FOLDER), "c:\\app\\ovdemo");
+    EXPECT_EQ(text(IDC_INSTALL_PROGRAM_FILES), "Install to C:\\Program Files");
+    EXPECT_EQ(text(IDC_INSTALL_SELECTED), "Install to selected folder");
+    EXPECT_EQ(text(IDC_HELP_LINE), kInitialNote);
+    EXPECT_EQ(text(IDC_NOTE_FIRST), "Please select the target folder. C:\\app\\ovdemo is suggested");
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_DESKTOP_ICON), static_cast<UINT>(BST_CHECKED));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_INSTALL_PROGRAM_FILES)));
+
+    ASSERT_NE(installerState.titleFont, nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageA(page, IDC_TITLE, WM_GETFONT, 0, 0)), installerState.titleFont);
+    EXPECT_NE(reinterpret_cast<HFONT>(SendDlgItemMessageA(page, IDC_NOTE_FIRST, WM_GETFONT, 0, 0)),
+              installerState.titleFont);
+    LOGFONTA font;
+    ASSERT_EQ(GetObjectA(installerState.titleFont, sizeof font, &font), static_cast<int>(sizeof font));
+    EXPECT_EQ(font.lfHeight, 24);
+    EXPECT_TRUE(font.lfUnderline);
+    EXPECT_FALSE(font.lfItalic);
+    EXPECT_STREQ(font.lfFaceName, "Impact");
+
+    ASSERT_NE(installerState.bannerBitmap, nullptr);
+    BITMAP banner;
+    ASSERT_EQ(GetObjectA(installerState.bannerBitmap, sizeof banner, &banner), static_cast<int>(sizeof banner));
+    EXPECT_EQ(banner.bmWidth, 480);
+    EXPECT_EQ(banner.bmHeight, 160);
+}
+
+TEST_F(PageTest, BannerAndFontAreMadeOnceAndKept) {
+    open(IDD_MAIN_PAGE);
+    HBITMAP banner = installerState.bannerBitmap;
+    HFONT font = installerState.titleFont;
+    DestroyWindow(page);
+    open(IDD_DONE_PAGE);
+    EXPECT_EQ(installerState.bannerBitmap, banner);
+    EXPECT_EQ(installerState.titleFont, font);
+    EXPECT_EQ(text(IDC_DONE_TEXT), "Installation done.");
+    EXPECT_NE(reinterpret_cast<HFONT>(SendDlgItemMessageA(page, IDC_DONE_TEXT, WM_GETFONT, 0, 0)), font)
+        << "the completion page keeps its own font";
+}
+
+TEST_F(PageTest, PagesAreCentredOnTheDesktop) {
+    RECT desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    for (int pageId : {IDD_MAIN_PAGE, IDD_DONE_PAGE}) {
+        SCOPED_TRACE(pageId);
+        if (page) {
+            DestroyWindow(page);
+        }
+        open(pageId);
+        RECT own;
+        GetWindowRect(page, &own);
+        int x = 0;
+        int y = 0;
+        int width = own.right - own.left;
+        int height = own.bottom - own.top;
+        bool moves = centredPosition(desktop.right - desktop.left, desktop.bottom - desktop.top, width, height, &x, &y);
+        if (moves) {
+            EXPECT_EQ(own.left, x);
+            EXPECT_EQ(own.top, y);
+            EXPECT_TRUE(isOpen()) << "shown by the move";
+        } else {
+            // where the dialog manager puts the template on its own
+            HWND plain = CreateDialogParamA(installerState.instance, MAKEINTRESOURCEA(pageId), nullptr, plainPageProc, 0);
+            RECT at;
+            GetWindowRect(plain, &at);
+            DestroyWindow(plain);
+            EXPECT_EQ(own.left, at.left);
+            EXPECT_EQ(own.top, at.top);
+        }
+        if (pageId == IDD_MAIN_PAGE) {
+            EXPECT_TRUE(moves) << "a main page of " << width << "x" << height << " on this desktop is centred";
+        }
+    }
+}
+
+TEST_F(PageTest, BannerIsPaintedOverTheTopOfThePage) {
+    open(IDD_MAIN_PAGE);
+    ShowWindow(page, SW_SHOW);
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT client;
+    GetClientRect(page, &client);
+    int bannerRight = 10 + bannerDrawWidth(client.right);
+    HDC dc = GetDC(page);
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(GetPixel(dc, 12, 12), RGB(255, 255, 255)) << "the banner's white ground";
+    EXPECT_EQ(GetPixel(dc, bannerRight - 2, 165), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 5, 5), face) << "the margin keeps the page's colour";
+    EXPECT_EQ(GetPixel(dc, bannerRight + 3, 50), face);
+    EXPECT_EQ(GetPixel(dc, 50, 173), face) << "160 pixels high";
+    ReleaseDC(page, dc);
+}
+
+TEST_F(PageTest, HoverHelpDescribesTheInstallButtonUnderTheCursor) {
+    open(IDD_MAIN_PAGE);
+    struct Step {
+        int control;
+        const char* helpAfter;
+    } steps[] = {
+        {IDC_FOLDER, kInitialNote},
+        {IDC_BROWSE, kInitialNote},
+        {IDC_DESKTOP_ICON, kInitialNote},
+        {IDC_INSTALL_PROGRAM_FILES, kProgramFilesHelp},
+        {IDC_INSTALL_SELECTED, kSelectedFolderHelp},
+        {IDC_FOLDER, kSelectedFolderHelp}, // moving away keeps the last text
+        {IDC_TITLE, kSelectedFolderHelp},
+        {IDC_INSTALL_PROGRAM_FILES, kProgramFilesHelp},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.control);
+        HWND control = GetDlgItem(page, s.control);
+        EXPECT_EQ(pageProc(page, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+                  FALSE)
+            << "the normal cursor handling goes on";
+        EXPECT_EQ(text(IDC_HELP_LINE), s.helpAfter);
+    }
+}
+
+TEST_F(PageTest, CancelEndsTheLoopFromEitherPage) {
+    for (int pageId : {IDD_MAIN_PAGE, IDD_DONE_PAGE}) {
+        SCOPED_TRACE(pageId);
+        if (page) {
+            DestroyWindow(page);
+        }
+        installerState.nextStep = 3;
+        open(pageId);
+        EXPECT_EQ(press(IDCANCEL), TRUE);
+        EXPECT_EQ(installerState.nextStep, 9);
+        EXPECT_EQ(installerState.pageId, pageId);
+        EXPECT_FALSE(isOpen());
+    }
+}
+
+TEST_F(PageTest, OnlyThePageCommandsAreHandled) {
+    open(IDD_MAIN_PAGE);
+    EXPECT_EQ(pageProc(page, WM_COMMAND, MAKEWPARAM(IDC_DESKTOP_ICON, BN_CLICKED), 0), FALSE);
+    EXPECT_EQ(pageProc(page, WM_COMMAND, MAKEWPARAM(IDC_FOLDER, EN_CHANGE), 0), FALSE);
+    EXPECT_EQ(pageProc(page, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0), FALSE);
+    EXPECT_EQ(pageProc(page, WM_TIMER, 1, 0), FALSE);
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(installerState.nextStep, 0);
+}
+
+TEST_F(PageTest, BrowsePutsTheChosenFolderIntoTheField) {
+    Override<decltype(os.shBrowseForFolder)> browse{os.shBrowseForFolder, answerBrowse};
+    open(IDD_MAIN_PAGE);
+    SHGetSpecialFolderLocation(nullptr, CSIDL_WINDOWS, &browseAnswer);
+    char windows[MAX_PATH];
+    SHGetPathFromIDListA(browseAnswer, windows);
+    EXPECT_EQ(press(IDC_BROWSE), TRUE);
+    EXPECT_EQ(text(IDC_FOLDER), windows);
+
+    setText(IDC_FOLDER, "D:\\typed");
+    browseAnswer = nullptr; // cancelled
+    EXPECT_EQ(press(IDC_BROWSE), TRUE);
+    EXPECT_EQ(text(IDC_FOLDER), "D:\\typed");
+    EXPECT_TRUE(isOpen());
+}
+
+TEST_F(PageTest, ProgramFilesButtonWithoutProgramFilesFolderDoesNothing) {
+    Override<decltype(os.shGetSpecialFolderLocation)> none{os.shGetSpecialFolderLocation, noSpecialFolder};
+    MessageBoxRecorder boxes;
+    open(IDD_MAIN_PAGE);
+    EXPECT_EQ(text(IDC_INSTALL_PROGRAM_FILES), kOldSystemText);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_INSTALL_PROGRAM_FILES)));
+    EXPECT_EQ(press(IDC_INSTALL_PROGRAM_FILES), TRUE);
+    EXPECT_EQ(text(IDC_FOLDER), "c:\\app\\ovdemo");
+    EXPECT_EQ(installTool.isAsAdmin(), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(installerState.nextStep, 0);
+}
+
+TEST_F(PageTest, ProgramFilesButtonTargetsOrvelViewDemoThereAndChoosesAllUsers) {
+    // Each Program Files folder is made unwritable by a file standing where
+    // the target would go, so the probe refuses it and nothing is installed.
+    struct Case {
+        const char* programFiles;
+        const char* blocker;
+        const char* field;
+    } cases[] = {
+        {"S:\\uipf", "S:\\uipf", "S:\\uipf\\OrvelViewDemo"},
+        {"S:\\", "S:\\OrvelViewDemo", "S:\\OrvelViewDemo"}, // a drive root gets no second backslash
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.programFiles);
+        SetUp();
+        removeTree(c.blocker);
+        writeFile(c.blocker, "in the way");
+        fakeProgramFiles = c.programFiles;
+        Override<decltype(os.shGetPathFromIDList)> pf{os.shGetPathFromIDList, giveFakeProgramFiles};
+        MessageBoxRecorder boxes;
+        open(IDD_MAIN_PAGE);
+        EXPECT_EQ(text(IDC_INSTALL_PROGRAM_FILES), std::string("Install to ") + c.programFiles);
+        CheckDlgButton(page, IDC_DESKTOP_ICON, BST_UNCHECKED);
+
+        EXPECT_EQ(press(IDC_INSTALL_PROGRAM_FILES), TRUE);
+        EXPECT_EQ(text(IDC_FOLDER), c.field) << "the field shows the target, also when it is refused";
+        EXPECT_EQ(std::string(installerState.targetFolder), c.field);
+        EXPECT_FALSE(installerState.desktopIcon) << "the box as the user left it";
+        EXPECT_EQ(installTool.isAsAdmin(), 1);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, "Cannot write into Installation Path");
+        EXPECT_TRUE(isOpen());
+        EXPECT_EQ(installerState.nextStep, 0);
+        DestroyWindow(page);
+        page = nullptr;
+        removeTree(c.blocker);
+    }
+}
+
+TEST_F(PageTest, RefusedFolderKeepsThePageOpenAsTheUserLeftIt) {
+    std::string longFolder(600, 'x');
+    removeTree("S:\\ovdemo");
+    writeFile("S:\\ovdemo", "in the way");
+    struct Case {
+        std::string field;
+        bool boxChecked;
+        std::string target;
+        const char* caption;
+    } cases[] = {
+        {"relative\\folder", false, "relative\\folder", "Wrong Installation Path"},
+        {longFolder, true, std::string(551, 'x'), "Wrong Installation Path"}, // used cut to 551 characters
+        {"S:", true, "S:\\ovdemo", "Cannot write into Installation Path"},    // completed for the check only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field.substr(0, 20));
+        SetUp();
+        MessageBoxRecorder boxes;
+        open(IDD_MAIN_PAGE);
+        setText(IDC_FOLDER, c.field);
+        CheckDlgButton(page, IDC_DESKTOP_ICON, c.boxChecked ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(press(IDC_INSTALL_SELECTED), TRUE);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, c.caption);
+        EXPECT_EQ(std::string(installerState.targetFolder), c.target);
+        EXPECT_EQ(installerState.desktopIcon, c.boxChecked);
+        EXPECT_EQ(text(IDC_FOLDER), c.field);
+        EXPECT_TRUE(isOpen());
+        EXPECT_EQ(installerState.nextStep, 0);
+        EXPECT_EQ(installerState.pageId, IDD_MAIN_PAGE);
+        DestroyWindow(page);
+        page = nullptr;
+    }
+    removeTree("S:\\ovdemo");
+}
+
+TEST_F(PageTest, FailedInstallationClosesThePageAndEndsTheLoop) {
+    std::string folder = freshScratchPath("uifailed");
+    Override<decltype(os.regCreateKeyEx)> noKey{os.regCreateKeyEx, noRegistryKey};
+    MessageBoxRecorder boxes;
+    open(IDD_MAIN_PAGE);
+    setText(IDC_FOLDER, folder);
+    EXPECT_EQ(press(IDC_INSTALL_SELECTED), TRUE);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error - Installation Failed");
+    EXPECT_EQ(installerState.nextStep, 9);
+    EXPECT_EQ(installerState.pageId, IDD_MAIN_PAGE);
+    EXPECT_FALSE(isOpen());
+    removeTree(folder);
+}
+
+TEST_F(PageTest, InstallAndBrowseAreIgnoredWhileOneIsRunning) {
+    Override<decltype(os.messageBox)> box{os.messageBox, boxThatPressesAgain};
+    Override<decltype(os.shBrowseForFolder)> browse{os.shBrowseForFolder, browseThatPressesAgain};
+    struct Case {
+        int first;
+        int boxes;
+        int browses;
+    } cases[] = {
+        {IDC_INSTALL_SELECTED, 1, 0},      // pressed again under the refusal's box
+        {IDC_INSTALL_PROGRAM_FILES, 1, 0}, // likewise, after the field was set
+        {IDC_BROWSE, 0, 1},                // pressed again while the folder dialog is open
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        SetUp();
+        fakeProgramFiles = "relative";   // refused by the drive-letter rule
+        Override<decltype(os.shGetPathFromIDList)> pf{os.shGetPathFromIDList, giveFakeProgramFiles};
+        open(IDD_MAIN_PAGE);
+        activePage = page;
+        setText(IDC_FOLDER, "relative");
+        shownBoxes.clear();
+        browseCalls = 0;
+        pressWhileOpen = {IDC_INSTALL_SELECTED, IDC_INSTALL_PROGRAM_FILES, IDC_BROWSE};
+        EXPECT_EQ(press(c.first), TRUE);
+        EXPECT_EQ(static_cast<int>(shownBoxes.size()), c.boxes);
+        EXPECT_EQ(browseCalls, c.browses);
+        EXPECT_EQ(installTool.isAsAdmin(), c.first == IDC_INSTALL_PROGRAM_FILES) << "1103 pressed again did nothing";
+
+        // Once it is over, the buttons work again.
+        pressWhileOpen.clear();
+        shownBoxes.clear();
+        EXPECT_EQ(press(IDC_INSTALL_SELECTED), TRUE);
+        EXPECT_EQ(shownBoxes.size(), 1u);
+        EXPECT_TRUE(isOpen());
+        DestroyWindow(page);
+        page = nullptr;
+    }
+}

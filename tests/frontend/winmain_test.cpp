@@ -1,0 +1,233 @@
+// The entry point and the page loop, with the pages replaced by a recorder
+// so that no window is needed.
+#include <windows.h>
+#include <ole2.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "capture.h"
+#include "frontend.h"
+#include "installerstate.h"
+#include "installtool.h"
+#include "msgboxes.h"
+#include "oscalls.h"
+#include "override.h"
+#include "report.h"
+
+namespace {
+
+struct PageCall {
+    HINSTANCE instance;
+    int templateId;
+    HWND owner;
+    DLGPROC proc;
+    LPARAM param;
+    int asAdmin;
+};
+
+std::vector<PageCall> pageCalls;
+// What each page leaves behind when it closes: pageId and nextStep. A page
+// past the end of the list cannot be shown.
+std::vector<std::pair<int, int>> pageOutcomes;
+
+INT_PTR WINAPI recordPage(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+    pageCalls.push_back({instance, static_cast<int>(reinterpret_cast<ULONG_PTR>(name)), owner, proc, param,
+                         installTool.isAsAdmin()});
+    size_t index = pageCalls.size() - 1;
+    if (index >= 10) {
+        ADD_FAILURE() << "the page loop does not end";
+        installerState.nextStep = 9;
+        return -1;
+    }
+    if (index >= pageOutcomes.size()) {
+        return -1;
+    }
+    installerState.pageId = pageOutcomes[index].first;
+    installerState.nextStep = pageOutcomes[index].second;
+    return 1;
+}
+
+// Full path of the DLL the build places beside the test program.
+std::string plantedDllPath() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string planted(path);
+    return planted.substr(0, planted.rfind('\\') + 1) + "ovplanted.dll";
+}
+
+HRESULT oleResult;
+int oleUninitializeCalls;
+
+HRESULT WINAPI fakeOleInitialize(LPVOID) {
+    return oleResult;
+}
+void WINAPI countOleUninitialize() {
+    oleUninitializeCalls++;
+}
+
+struct WinMainTest : testing::Test {
+    Override<decltype(os.dialogBoxParam)> pages{os.dialogBoxParam, recordPage};
+    Override<decltype(os.oleInitialize)> oleInit{os.oleInitialize, fakeOleInitialize};
+    Override<decltype(os.oleUninitialize)> oleUninit{os.oleUninitialize, countOleUninitialize};
+    Override<ErrorSinkFn> sink{errorSink, nullptr};
+    MessageBoxRecorder boxes;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+
+    void SetUp() override {
+        pageCalls.clear();
+        pageOutcomes = {{1010, 9}};
+        oleResult = S_OK;
+        oleUninitializeCalls = 0;
+        installerState.pageId = 0;
+        installerState.nextStep = 0;
+        installerState.instance = nullptr;
+        installTool.asAdmin = 0;
+    }
+    void TearDown() override {
+        installerState.nextStep = 0;
+        installTool.asAdmin = 0;
+    }
+    int run(const char* commandLine) { return WinMain(instance, nullptr, const_cast<char*>(commandLine), SW_SHOWNORMAL); }
+};
+
+} // namespace
+
+TEST_F(WinMainTest, OleThatCannotStartEndsWithBoxAndCode9) {
+    for (HRESULT result : {E_FAIL, E_OUTOFMEMORY, S_FALSE}) {
+        SCOPED_TRACE(result);
+        boxes.boxes.clear();
+        oleResult = result;
+        EXPECT_EQ(run(""), 9);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].owner, nullptr);
+        EXPECT_EQ(boxes.boxes[0].text, "OleInit failed");
+        EXPECT_EQ(boxes.boxes[0].caption, "Error");
+        EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_OK));
+        EXPECT_TRUE(pageCalls.empty()) << "no page shown";
+        EXPECT_EQ(oleUninitializeCalls, 0);
+        EXPECT_EQ(errorSink, nullptr) << "nothing after the failure runs";
+    }
+}
+
+TEST_F(WinMainTest, AsAdminSwitchIsACaseSensitivePrefixOfTheCommandLine) {
+    struct Case {
+        const char* commandLine;
+        int asAdmin;
+    } cases[] = {
+        {"-asadmin", 1},
+        {"-asadminX", 1},
+        {"-asadmin more", 1},
+        {"", 0},
+        {"-ASADMIN", 0},
+        {"/asadmin", 0},
+        {"-asadmi", 0},
+        {"other -asadmin", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        SetUp();
+        EXPECT_EQ(run(c.commandLine), 0);
+        ASSERT_EQ(pageCalls.size(), 1u);
+        EXPECT_EQ(pageCalls[0].asAdmin, c.asAdmin) << "set before the first page";
+        EXPECT_EQ(installTool.isAsAdmin(), c.asAdmin);
+        EXPECT_EQ(pageCalls[0].templateId, 1010) << "the first page is always the main page";
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(WinMainTest, PagesAreModalWithoutOwnerFromTheProgramsOwnTemplates) {
+    pageOutcomes = {{1005, 3}, {1005, 9}};
+    EXPECT_EQ(run(""), 0);
+    ASSERT_EQ(pageCalls.size(), 2u);
+    EXPECT_EQ(pageCalls[0].templateId, 1010);
+    EXPECT_EQ(pageCalls[1].templateId, 1005) << "the completion page after an installation";
+    for (const PageCall& call : pageCalls) {
+        EXPECT_EQ(call.instance, instance);
+        EXPECT_EQ(call.owner, nullptr);
+        EXPECT_EQ(call.proc, pageProc);
+        EXPECT_EQ(call.param, 0);
+    }
+    EXPECT_EQ(installerState.instance, instance);
+    EXPECT_EQ(oleUninitializeCalls, 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(WinMainTest, CancelledOrFailedRunEndsWithCode0) {
+    pageOutcomes = {{1010, 9}};
+    EXPECT_EQ(run(""), 0);
+    EXPECT_EQ(pageCalls.size(), 1u);
+    EXPECT_EQ(oleUninitializeCalls, 1);
+}
+
+TEST_F(WinMainTest, PageThatCannotBeShownEndsTheLoopWithAnErrorBox) {
+    struct Case {
+        std::vector<std::pair<int, int>> outcomes;
+        size_t pagesTried;
+    } cases[] = {
+        {{}, 1},                   // the main page
+        {{{1005, 3}}, 2},          // the completion page
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        boxes.boxes.clear();
+        pageOutcomes = c.outcomes;
+        EXPECT_EQ(run(""), 0);
+        EXPECT_EQ(pageCalls.size(), c.pagesTried) << "not tried again";
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].owner, nullptr);
+        EXPECT_EQ(boxes.boxes[0].caption, "Error");
+        EXPECT_NE(boxes.boxes[0].text.find("Cannot show the installer window"), std::string::npos);
+        EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_OK));
+        EXPECT_EQ(oleUninitializeCalls, 1);
+    }
+}
+
+TEST_F(WinMainTest, MissingTemplateIsAPageThatCannotBeShown) {
+    // The real dialog call, with a module that has no resources at all.
+    Override<decltype(os.dialogBoxParam)> real{os.dialogBoxParam, osDefaults.dialogBoxParam};
+    HMODULE bare = LoadLibraryA(plantedDllPath().c_str());
+    ASSERT_NE(bare, nullptr);
+    instance = bare;
+    EXPECT_EQ(run(""), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    EXPECT_EQ(oleUninitializeCalls, 1);
+    FreeLibrary(bare);
+}
+
+TEST_F(WinMainTest, BaseLibraryReportsAreDropped) {
+    EXPECT_EQ(discardReport(1, "cannot create dir: C:\\app"), 0);
+    EXPECT_EQ(run(""), 0);
+    EXPECT_EQ(errorSink, discardReport);
+    StreamCapture err(stderr);
+    StreamCapture out(stdout);
+    reportError("cannot create dir: %s\n", "C:\\app");
+    EXPECT_EQ(err.finish(), "");
+    EXPECT_EQ(out.finish(), "");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(WinMainTest, DllBesideTheProgramIsNeverLoaded) {
+    std::string planted = plantedDllPath();
+    ASSERT_NE(GetFileAttributesA(planted.c_str()), INVALID_FILE_ATTRIBUTES) << planted;
+
+    // With the usual search order the program's own folder is searched.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    HMODULE found = LoadLibraryA("ovplanted.dll");
+    ASSERT_NE(found, nullptr) << "the planted DLL loads from beside the program";
+    FreeLibrary(found);
+
+    oleResult = E_FAIL; // the earliest way out of the entry point
+    EXPECT_EQ(run(""), 9);
+    HMODULE again = LoadLibraryA("ovplanted.dll");
+    EXPECT_EQ(again, nullptr);
+    if (again) {
+        FreeLibrary(again);
+    }
+    EXPECT_NE(LoadLibraryA("version.dll"), nullptr) << "system DLLs still load";
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+}
