@@ -202,7 +202,11 @@ struct UninstallTest : testing::Test {
 
     void TearDown() override {
         // A box left open by a failed check: answer it so its process ends.
-        for (HWND box; (box = waitForBoxNow()) != nullptr;) {
+        for (int i = 0; i < 10; i++) {
+            HWND box = waitForBoxNow();
+            if (!box) {
+                break;
+            }
             press(box, IDNO);
             Sleep(200);
         }
