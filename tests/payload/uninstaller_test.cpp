@@ -402,9 +402,12 @@ TEST_F(UninstallTest, WithoutTheRecordFindsTheInstallationInItsOwnFolder) {
                               nullptr, &h, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(h);
-    // An installation with administrator rights puts its desktop shortcut on
-    // all users' desktop; here there is one on each.
+    // Shortcuts also where an installation with other rights puts them: on
+    // all users' desktop, and in the user's own Start menu.
     ASSERT_TRUE(CopyFileA(userDesktopLink().c_str(), commonDesktopLink().c_str(), FALSE));
+    std::string userLink = userStartMenuFolder() + "\\Orvel View Demo.lnk";
+    ASSERT_TRUE(CreateDirectoryA(userStartMenuFolder().c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA((commonStartMenuFolder() + "\\Orvel View Demo.lnk").c_str(), userLink.c_str(), FALSE));
 
     long copyExit = 0;
     std::string question;
@@ -415,7 +418,7 @@ TEST_F(UninstallTest, WithoutTheRecordFindsTheInstallationInItsOwnFolder) {
     expectInstallationGone();
     EXPECT_FALSE(folderExists(target)); // empty now, so it goes too
     std::set<std::string> removed = section(report, "Removed:");
-    for (const std::string& item : {target, userDesktopLink(), commonDesktopLink()}) {
+    for (const std::string& item : {target, userDesktopLink(), commonDesktopLink(), userLink, userStartMenuFolder()}) {
         EXPECT_EQ(removed.count(item), 1u) << item << " not in:\n" << report;
     }
     EXPECT_EQ(removed.count(std::string("HKEY_CURRENT_USER\\") + kInstallDirKey + "\\InstallDir"), 0u) << report;
