@@ -46,6 +46,11 @@ int handOverToCopy(const char* ownPath, const char* folder) {
                                   tempDir);
     }
 
+    // Until the copy runs, nobody may change or replace the file that it
+    // runs from: it runs with our rights, from a folder other programs of the
+    // user can write to.
+    HANDLE held = CreateFileA(copy, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+
     // The copy inherits a handle on this process and waits on it.
     HANDLE self = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE,
@@ -61,6 +66,9 @@ int handOverToCopy(const char* ownPath, const char* folder) {
     // holds the install folder as its current folder.
     bool started = buildCopyCommand(command, sizeof command, copy, folder, (unsigned long long)(uintptr_t)self) &&
                    os.createProcess(copy, command, nullptr, nullptr, TRUE, 0, nullptr, tempDir, &si, &pi);
+    if (held != INVALID_HANDLE_VALUE) {
+        CloseHandle(held);
+    }
     if (!started) {
         if (self) {
             CloseHandle(self);
