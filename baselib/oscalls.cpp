@@ -22,6 +22,14 @@ const OsCalls osDefaults = {
     OleUninitialize,
     MessageBoxA,
     DialogBoxParamA,
+    RegOpenKeyExA,
+    RegQueryValueExA,
+    RegQueryInfoKeyA,
+    RegDeleteValueA,
+    RegDeleteKeyA,
+    CopyFileA,
+    MoveFileExA,
+    CreateProcessA,
 };
 
 OsCalls os = osDefaults;

@@ -38,6 +38,16 @@ struct OsCalls {
     // user interface
     decltype(&MessageBoxA) messageBox;
     decltype(&DialogBoxParamA) dialogBoxParam;
+
+    // removal of an installation (the uninstaller)
+    decltype(&RegOpenKeyExA) regOpenKeyEx;
+    decltype(&RegQueryValueExA) regQueryValueEx;
+    decltype(&RegQueryInfoKeyA) regQueryInfoKey;
+    decltype(&RegDeleteValueA) regDeleteValue;
+    decltype(&RegDeleteKeyA) regDeleteKey;
+    decltype(&CopyFileA) copyFile;
+    decltype(&MoveFileExA) moveFileEx;
+    decltype(&CreateProcessA) createProcess;
 };
 
 extern OsCalls os;

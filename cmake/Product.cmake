@@ -19,9 +19,14 @@ function(ov_check_imports target)
 endfunction()
 
 # A program that carries the viewer must hold its version stamp exactly once:
-# the installer's own code and data never spell the stamp's marker.
+# the installer's own code and data never spell the stamp's marker. A program
+# the installer carries beside the viewer must not hold it at all: ov_check_marker(target 0).
 function(ov_check_marker target)
+  set(count 1)
+  if(ARGC GREATER 1)
+    set(count ${ARGV1})
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-marker $<TARGET_FILE:${target}>
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-marker $<TARGET_FILE:${target}> ${count}
     VERBATIM)
 endfunction()

@@ -1,11 +1,188 @@
-// The viewer as the installer carries it for now: it starts and ends cleanly.
+// Orvel View: a small read-only file viewer. It shows the file named on its
+// command line, or one picked with File > Open, as text or as a hex dump.
 #include <windows.h>
+#include <commdlg.h>
 
-// The version stamp that the installer reads. "used" keeps it in the image
-// although nothing here reads it.
+#include <stdio.h>
+#include <string.h>
+
+#include "cmdline.h"
+#include "installtool.h"
+#include "textview.h"
+#include "versionstamp.h"
+#include "viewercommands.h"
+
+// The version stamp that the installer reads from this program, and that the
+// About box shows. "used" keeps it in the image: nothing refers to it by name,
+// the stamp is found by searching the image.
 __attribute__((used)) static const char versionStamp[] =
     "$version:vernum=1.5.8,name=oview,title=Orvel View,info=-,os=windows-any,type=Pro Demo,fix=3,date=Feb 11 2014$";
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    return 0;
+static const char kMainClass[] = OV_MAIN_CLASS;
+static const char kAppName[] = "Orvel View";
+
+static HWND viewWindow;
+
+static void setTitle(HWND main, const char* path) {
+    char title[MAX_PATH + 32];
+    if (path) {
+        snprintf(title, sizeof title, "%s - %s", baseName(path), kAppName);
+    } else {
+        snprintf(title, sizeof title, "%s", kAppName);
+    }
+    SetWindowTextA(main, title);
+}
+
+// Names the file and says, in the system's words, why it cannot be shown.
+static void showOpenError(HWND main, const char* path, DWORD err) {
+    char reason[512];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, reason,
+                             sizeof reason, nullptr);
+    while (n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n' || reason[n - 1] == ' ')) {
+        n--;
+    }
+    reason[n] = '\0';
+    if (n == 0) {
+        snprintf(reason, sizeof reason, "Error %lu.", (unsigned long)err);
+    }
+    char text[MAX_PATH + 600];
+    snprintf(text, sizeof text, "Cannot open \"%s\":\r\n%s", path, reason);
+    MessageBoxA(main, text, kAppName, MB_OK | MB_ICONERROR);
+}
+
+static bool openFile(HWND main, const char* path) {
+    DWORD err = textViewOpen(viewWindow, path);
+    if (err) {
+        showOpenError(main, path, err);
+        return false;
+    }
+    setTitle(main, path);
+    return true;
+}
+
+static void chooseAndOpen(HWND main) {
+    char path[MAX_PATH] = "";
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = main;
+    ofn.lpstrFilter = "All files (*.*)\0*.*\0Text files (*.txt)\0*.txt\0";
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.lpstrTitle = "Open";
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (GetOpenFileNameA(&ofn)) {
+        openFile(main, path);
+    }
+}
+
+// The version comes from the stamp block in this program's own image, the
+// same block the installer reads.
+static void showAbout(HWND main) {
+    HMODULE base = GetModuleHandleA(nullptr);
+    const IMAGE_DOS_HEADER* dos = (const IMAGE_DOS_HEADER*)base;
+    const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)((const unsigned char*)base + dos->e_lfanew);
+    char version[kVersionTextSize];
+    readVersionText((const unsigned char*)base, (int)nt->OptionalHeader.SizeOfImage, version);
+    char text[kVersionTextSize + 64];
+    snprintf(text, sizeof text, "%s\r\nVersion %s", kAppName, version);
+    MessageBoxA(main, text, "About Orvel View", MB_OK | MB_ICONINFORMATION);
+}
+
+static HMENU createMainMenu() {
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, kCmdOpen, "&Open...\tCtrl+O");
+    AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(file, MF_STRING, kCmdExit, "E&xit");
+    HMENU help = CreatePopupMenu();
+    AppendMenuA(help, MF_STRING, kCmdAbout, "&About Orvel View");
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, (UINT_PTR)file, "&File");
+    AppendMenuA(bar, MF_POPUP, (UINT_PTR)help, "&Help");
+    return bar;
+}
+
+static LRESULT CALLBACK mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_CREATE:
+        viewWindow = CreateWindowExA(WS_EX_CLIENTEDGE, kTextViewClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                                     0, 0, 0, 0, hwnd, nullptr, ((CREATESTRUCTA*)lp)->hInstance, nullptr);
+        return viewWindow ? 0 : -1;
+    case WM_SIZE:
+        MoveWindow(viewWindow, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        return 0;
+    case WM_SETFOCUS:
+        SetFocus(viewWindow);
+        return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        return SendMessageA(viewWindow, msg, wp, lp);
+    case WM_COMMAND:
+        switch (LOWORD(wp)) {
+        case kCmdOpen: chooseAndOpen(hwnd); break;
+        case kCmdExit: DestroyWindow(hwnd); break;
+        case kCmdAbout: showAbout(hwnd); break;
+        default: break;
+        }
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
+    char path[MAX_PATH];
+    int nameLength = fileNameFromCommandLine(commandLine, path, sizeof path);
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = mainProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    wc.lpszClassName = kMainClass;
+    if (!RegisterClassA(&wc) || !registerTextView(instance)) {
+        return 1;
+    }
+    HWND main = CreateWindowExA(0, kMainClass, kAppName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 600,
+                                nullptr, createMainMenu(), instance, nullptr);
+    if (!main) {
+        return 1;
+    }
+    setTitle(main, nullptr);
+
+    // The file is opened before the window shows, so that the first thing
+    // shown is the file; a failure is reported over the shown window.
+    DWORD err = 0;
+    if (nameLength > 0) {
+        err = textViewOpen(viewWindow, path);
+        if (!err) {
+            setTitle(main, path);
+        }
+    }
+    ShowWindow(main, show);
+    UpdateWindow(main);
+    if (nameLength < 0) {
+        char shown[64];
+        snprintf(shown, sizeof shown, "%.40s...", commandLine);
+        showOpenError(main, shown, ERROR_FILENAME_EXCED_RANGE);
+    } else if (err) {
+        showOpenError(main, path, err);
+    }
+
+    ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'O', kCmdOpen}};
+    HACCEL accel = CreateAcceleratorTableA(keys, 1);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (!accel || !TranslateAcceleratorA(main, accel, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    if (accel) {
+        DestroyAcceleratorTable(accel);
+    }
+    return (int)msg.wParam;
 }

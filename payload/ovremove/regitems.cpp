@@ -1,0 +1,74 @@
+#include "regitems.h"
+
+#include "oscalls.h"
+
+static bool openKey(HKEY root, const char* key, REGSAM access, HKEY* out) {
+    return os.regOpenKeyEx(root, key, 0, access, out) == ERROR_SUCCESS;
+}
+
+bool regKeyExists(HKEY root, const char* key) {
+    HKEY h;
+    if (!openKey(root, key, KEY_QUERY_VALUE, &h)) {
+        return false;
+    }
+    os.regCloseKey(h);
+    return true;
+}
+
+bool regValueExists(HKEY root, const char* key, const char* name) {
+    HKEY h;
+    if (!openKey(root, key, KEY_QUERY_VALUE, &h)) {
+        return false;
+    }
+    LONG rc = os.regQueryValueEx(h, name, nullptr, nullptr, nullptr, nullptr);
+    os.regCloseKey(h);
+    return rc == ERROR_SUCCESS;
+}
+
+bool readRegText(HKEY root, const char* key, const char* name, char* out, int size) {
+    if (size <= 0) {
+        return false;
+    }
+    out[0] = '\0';
+    HKEY h;
+    if (!openKey(root, key, KEY_QUERY_VALUE, &h)) {
+        return false;
+    }
+    DWORD type = 0;
+    DWORD bytes = (DWORD)(size - 1); // room for a terminator the data may lack
+    LONG rc = os.regQueryValueEx(h, name, nullptr, &type, (BYTE*)out, &bytes);
+    os.regCloseKey(h);
+    if (rc != ERROR_SUCCESS || type != REG_SZ || bytes > (DWORD)(size - 1)) {
+        out[0] = '\0';
+        return false;
+    }
+    out[bytes] = '\0';
+    return true;
+}
+
+bool regKeyIsEmpty(HKEY root, const char* key) {
+    HKEY h;
+    if (!openKey(root, key, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, &h)) {
+        return false;
+    }
+    DWORD subKeys = 0;
+    DWORD values = 0;
+    LONG rc = os.regQueryInfoKey(h, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                                 nullptr, nullptr);
+    os.regCloseKey(h);
+    return rc == ERROR_SUCCESS && subKeys == 0 && values == 0;
+}
+
+bool deleteRegValue(HKEY root, const char* key, const char* name) {
+    HKEY h;
+    if (!openKey(root, key, KEY_SET_VALUE, &h)) {
+        return false;
+    }
+    LONG rc = os.regDeleteValue(h, name);
+    os.regCloseKey(h);
+    return rc == ERROR_SUCCESS;
+}
+
+bool deleteRegKey(HKEY root, const char* key) {
+    return os.regDeleteKey(root, key) == ERROR_SUCCESS;
+}

@@ -1,0 +1,411 @@
+#include "driver.h"
+
+#include "pngwrite.h"
+
+// Longest a sent message may wait for the program to answer.
+static const UINT kAnswerMs = 5000;
+
+static void letGo(PROCESS_INFORMATION& info) {
+    if (info.hProcess) {
+        CloseHandle(info.hProcess);
+    }
+    if (info.hThread) {
+        CloseHandle(info.hThread);
+    }
+    info = {};
+}
+
+DrivenProgram::~DrivenProgram() {
+    kill();
+    letGo(info);
+}
+
+bool DrivenProgram::start(const std::string& commandLine) {
+    kill();
+    letGo(info);
+    failure.clear();
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        failure = "cannot start " + commandLine + ", error " + std::to_string(GetLastError());
+        info = {};
+        return false;
+    }
+    return true;
+}
+
+bool DrivenProgram::running() const {
+    return info.hProcess && WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+void DrivenProgram::kill() {
+    if (running()) {
+        TerminateProcess(info.hProcess, 99);
+        WaitForSingleObject(info.hProcess, kWaitExit);
+    }
+}
+
+bool DrivenProgram::waitForExit(DWORD timeoutMs, DWORD* exitCode) {
+    if (!info.hProcess) {
+        failure = "no program was started";
+        return false;
+    }
+    if (WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+        failure = "the program did not end in time and was killed";
+        kill();
+        return false;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    if (exitCode) {
+        *exitCode = code;
+    }
+    return true;
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD pid;
+    const std::function<bool(HWND)>* match;
+    HWND found;
+};
+
+BOOL CALLBACK visitTopWindow(HWND w, LPARAM param) {
+    WindowSearch* s = (WindowSearch*)param;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == s->pid && IsWindowVisible(w) && (*s->match)(w)) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK collectChild(HWND w, LPARAM param) {
+    ((std::vector<HWND>*)param)->push_back(w);
+    return TRUE;
+}
+
+} // namespace
+
+HWND DrivenProgram::waitForWindow(const std::function<bool(HWND)>& match, const std::string& what, DWORD timeoutMs) {
+    DWORD started = GetTickCount();
+    for (;;) {
+        WindowSearch s = {info.dwProcessId, &match, nullptr};
+        EnumWindows(visitTopWindow, (LPARAM)&s);
+        if (s.found) {
+            return s.found;
+        }
+        if (!running()) {
+            DWORD code = 0;
+            if (info.hProcess) {
+                GetExitCodeProcess(info.hProcess, &code);
+            }
+            failure = "the program ended (exit code " + std::to_string(code) + ") without showing " + what;
+            return nullptr;
+        }
+        if (GetTickCount() - started >= timeoutMs) {
+            failure = "no " + what + " appeared in time; the program was killed";
+            kill();
+            return nullptr;
+        }
+        Sleep(50);
+    }
+}
+
+HWND DrivenProgram::waitForCaption(const std::string& caption, DWORD timeoutMs) {
+    return waitForWindow([&](HWND w) { return windowText(w) == caption && !isMessageBox(w); },
+                         "window \"" + caption + "\"", timeoutMs);
+}
+
+HWND DrivenProgram::waitForMessageBox(DWORD timeoutMs) {
+    return waitForWindow(isMessageBox, "message box", timeoutMs);
+}
+
+bool DrivenProgram::waitForClose(HWND window, DWORD timeoutMs) {
+    if (waitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs)) {
+        return true;
+    }
+    failure = "window \"" + windowText(window) + "\" did not close in time; the program was killed";
+    kill();
+    return false;
+}
+
+bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    DWORD started = GetTickCount();
+    for (;;) {
+        if (done()) {
+            return true;
+        }
+        if (GetTickCount() - started >= timeoutMs) {
+            return false;
+        }
+        Sleep(50);
+    }
+}
+
+std::string className(HWND window) {
+    char name[256] = "";
+    GetClassNameA(window, name, sizeof(name));
+    return name;
+}
+
+std::string windowText(HWND window) {
+    std::vector<char> text(8192, '\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), (LPARAM)text.data(), SMTO_ABORTIFHUNG, kAnswerMs,
+                             &copied)) {
+        return "";
+    }
+    return std::string(text.data(), copied < text.size() ? copied : text.size() - 1);
+}
+
+HWND control(HWND page, int id) {
+    return GetDlgItem(page, id);
+}
+
+std::vector<HWND> childWindows(HWND parent) {
+    std::vector<HWND> children;
+    EnumChildWindows(parent, collectChild, (LPARAM)&children);
+    return children;
+}
+
+bool setText(HWND edit, const std::string& text) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(edit, WM_SETTEXT, 0, (LPARAM)text.c_str(), SMTO_ABORTIFHUNG, kAnswerMs, &result) &&
+           result;
+}
+
+bool typeText(HWND edit, const std::string& text) {
+    if (!setText(edit, "")) {
+        return false;
+    }
+    for (unsigned char c : text) {
+        PostMessageA(edit, WM_CHAR, c, 1);
+    }
+    return waitUntil([&] { return windowText(edit) == text; }, kWaitShown);
+}
+
+bool setChecked(HWND checkBox, bool checked) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(checkBox, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0, SMTO_ABORTIFHUNG,
+                             kAnswerMs, &result)) {
+        return false;
+    }
+    return isChecked(checkBox) == checked;
+}
+
+bool isChecked(HWND checkBox) {
+    DWORD_PTR state = 0;
+    SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &state);
+    return state == BST_CHECKED;
+}
+
+void click(HWND button) {
+    PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button);
+}
+
+void pressKey(HWND target, UINT vk) {
+    LPARAM scan = (LPARAM)MapVirtualKeyA(vk, MAPVK_VK_TO_VSC) << 16;
+    PostMessageA(target, WM_KEYDOWN, vk, scan | 1);
+    PostMessageA(target, WM_KEYUP, vk, scan | 1 | (1u << 30) | (1u << 31));
+}
+
+HWND focusedWindow(HWND page) {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof(gui);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(page, nullptr), &gui)) {
+        return nullptr;
+    }
+    return gui.hwndFocus;
+}
+
+static HWND keyTarget(HWND page) {
+    HWND focus = focusedWindow(page);
+    return focus && (focus == page || IsChild(page, focus)) ? focus : page;
+}
+
+void pressEnter(HWND page) {
+    pressKey(keyTarget(page), VK_RETURN);
+}
+
+void pressEscape(HWND page) {
+    pressKey(keyTarget(page), VK_ESCAPE);
+}
+
+void closeWithCloseBox(HWND page) {
+    PostMessageA(page, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void hover(HWND control) {
+    RECT r = {};
+    GetWindowRect(control, &r);
+    int x = (r.left + r.right) / 2;
+    int y = (r.top + r.bottom) / 2;
+    // A pointer that is already there would send no motion: nudge it first.
+    POINT now = {};
+    GetCursorPos(&now);
+    if (now.x == x && now.y == y) {
+        SetCursorPos(x + 1, y);
+        Sleep(50);
+    }
+    SetCursorPos(x, y);
+}
+
+bool isMessageBox(HWND window) {
+    if (className(window) != "#32770") {
+        return false;
+    }
+    HWND text = GetDlgItem(window, 0xFFFF);
+    return text && className(text) == "Static";
+}
+
+MessageBoxContents readMessageBox(HWND box) {
+    MessageBoxContents contents = {};
+    contents.caption = windowText(box);
+    contents.text = windowText(GetDlgItem(box, 0xFFFF));
+    contents.owner = GetWindow(box, GW_OWNER);
+    for (HWND child : childWindows(box)) {
+        if (!IsWindowVisible(child)) {
+            continue;
+        }
+        std::string kind = className(child);
+        LONG style = GetWindowLongA(child, GWL_STYLE);
+        if (kind == "Button") {
+            contents.buttons.push_back(GetDlgCtrlID(child));
+        } else if (kind == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
+            // The box keeps its icon control; it holds an icon only when shown with one.
+            DWORD_PTR icon = 0;
+            SendMessageTimeoutA(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &icon);
+            if (icon) {
+                contents.icon = true;
+            }
+        }
+    }
+    return contents;
+}
+
+bool hasOnlyOkButton(const MessageBoxContents& box) {
+    return box.buttons.size() == 1 && box.buttons[0] == IDOK;
+}
+
+void pressOk(HWND box) {
+    HWND ok = GetDlgItem(box, IDOK);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)ok);
+}
+
+std::string treeItemText(HANDLE process, HWND tree, HTREEITEM item) {
+    const SIZE_T textSize = 1024;
+    unsigned char* remote =
+        (unsigned char*)VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + textSize, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) {
+        return "";
+    }
+    TVITEMA request = {};
+    request.mask = TVIF_TEXT | TVIF_HANDLE;
+    request.hItem = item;
+    request.pszText = (LPSTR)(remote + sizeof(TVITEMA));
+    request.cchTextMax = textSize;
+    std::vector<char> text(textSize + 1, '\0');
+    DWORD_PTR found = 0;
+    if (WriteProcessMemory(process, remote, &request, sizeof(request), nullptr) &&
+        SendMessageTimeoutA(tree, TVM_GETITEMA, 0, (LPARAM)remote, SMTO_ABORTIFHUNG, kAnswerMs, &found) && found) {
+        ReadProcessMemory(process, remote + sizeof(TVITEMA), text.data(), textSize, nullptr);
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return text.data();
+}
+
+static HTREEITEM nextTreeItem(HWND tree, UINT relation, HTREEITEM from) {
+    DWORD_PTR item = 0;
+    SendMessageTimeoutA(tree, TVM_GETNEXTITEM, relation, (LPARAM)from, SMTO_ABORTIFHUNG, kAnswerMs, &item);
+    return (HTREEITEM)item;
+}
+
+HTREEITEM treeRoot(HWND tree) {
+    return nextTreeItem(tree, TVGN_ROOT, nullptr);
+}
+
+HTREEITEM findTreeChild(HANDLE process, HWND tree, HTREEITEM parent,
+                        const std::function<bool(const std::string&)>& match) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)parent, SMTO_ABORTIFHUNG, kWaitShown, &ignored);
+    for (HTREEITEM child = nextTreeItem(tree, TVGN_CHILD, parent); child;
+         child = nextTreeItem(tree, TVGN_NEXT, child)) {
+        if (match(treeItemText(process, tree, child))) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+bool selectTreeItem(HWND tree, HTREEITEM item) {
+    DWORD_PTR done = 0;
+    return SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item, SMTO_ABORTIFHUNG, kAnswerMs, &done) &&
+           done && nextTreeItem(tree, TVGN_CARET, nullptr) == item;
+}
+
+bool saveScreenshot(const std::vector<HWND>& windows, const std::string& path) {
+    RECT r = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (size_t i = 0; i < windows.size(); i++) {
+        // The client area: without a window manager the frame is not drawn.
+        RECT w = {};
+        POINT origin = {0, 0};
+        if (!GetClientRect(windows[i], &w) || !ClientToScreen(windows[i], &origin)) {
+            return false;
+        }
+        OffsetRect(&w, origin.x, origin.y);
+        if (i == 0) {
+            r = w;
+        } else {
+            UnionRect(&r, &r, &w);
+        }
+    }
+    int width = r.right - r.left;
+    int height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BOOL copied = BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
+    SelectObject(memory, previous);
+
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height; // top row first
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    std::vector<unsigned char> bgrx((size_t)width * height * 4);
+    int rows = copied ? GetDIBits(memory, bitmap, 0, height, bgrx.data(), &bi, DIB_RGB_COLORS) : 0;
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (rows != height) {
+        return false;
+    }
+    std::vector<unsigned char> rgb((size_t)width * height * 3);
+    for (size_t i = 0, n = (size_t)width * height; i < n; i++) {
+        rgb[i * 3] = bgrx[i * 4 + 2];
+        rgb[i * 3 + 1] = bgrx[i * 4 + 1];
+        rgb[i * 3 + 2] = bgrx[i * 4];
+    }
+    return writePng(path, width, height, rgb);
+}
+
+std::string wineHostPath(const std::string& unixPath) {
+    std::string path = "Z:" + unixPath;
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}

@@ -1,0 +1,106 @@
+// Drives a Windows GUI program from a test program running under the same
+// Wine (or Windows): starts it, finds its windows, works its controls as a
+// user would, reads back what it shows and takes screenshots. Every wait is
+// bounded; a program that does not do what a test waits for is killed, so no
+// test can hang on it.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Bounds of the waits, in milliseconds. They only keep a broken run from
+// hanging; nothing is measured against them.
+const DWORD kWaitWindow = 30000; // a page, box or dialog to appear or go
+const DWORD kWaitExit = 30000;   // a program to end
+const DWORD kWaitShown = 10000;  // a control to show an expected text
+
+// One started program. Its destructor kills it when it is still running, so
+// a test that stops early never leaves it behind.
+struct DrivenProgram {
+    PROCESS_INFORMATION info = {};
+    std::string failure; // why the last wait failed
+
+    DrivenProgram() = default;
+    ~DrivenProgram();
+    DrivenProgram(const DrivenProgram&) = delete;
+    DrivenProgram& operator=(const DrivenProgram&) = delete;
+
+    // Starts commandLine (program path first, quoted where it has blanks).
+    // A program this object started before is killed and let go first.
+    bool start(const std::string& commandLine);
+    bool running() const;
+    void kill();
+
+    // Waits for the program to end and gives its exit code; kills it when
+    // it is still running after timeoutMs.
+    bool waitForExit(DWORD timeoutMs, DWORD* exitCode);
+
+    // Waits for a visible top-level window of this program that match
+    // accepts; kills the program and returns null after timeoutMs, or at
+    // once when the program ends first. what names the window in failure.
+    HWND waitForWindow(const std::function<bool(HWND)>& match, const std::string& what, DWORD timeoutMs);
+    HWND waitForCaption(const std::string& caption, DWORD timeoutMs);
+    HWND waitForMessageBox(DWORD timeoutMs);
+
+    // Waits until window is gone (closed or destroyed); kills on timeout.
+    bool waitForClose(HWND window, DWORD timeoutMs);
+};
+
+// Polls done every 50 ms until it holds or timeoutMs has passed.
+bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs);
+
+std::string className(HWND window);
+std::string windowText(HWND window); // WM_GETTEXT, so it works for edits of other processes
+HWND control(HWND page, int id);
+std::vector<HWND> childWindows(HWND parent);
+
+// Controls. Commands are posted, so that a box the program opens in answer
+// cannot block the test.
+bool setText(HWND edit, const std::string& text);
+bool typeText(HWND edit, const std::string& text); // character by character, then waits until shown
+bool setChecked(HWND checkBox, bool checked);
+bool isChecked(HWND checkBox);
+void click(HWND button);             // the WM_COMMAND that a click sends its dialog
+void pressKey(HWND target, UINT vk); // key down and up, as the keyboard gives them
+HWND focusedWindow(HWND page);       // the page's keyboard focus, or null
+void pressEnter(HWND page);          // to the focused control of the page
+void pressEscape(HWND page);
+void closeWithCloseBox(HWND page);
+// Moves the real mouse pointer over the centre of the control.
+void hover(HWND control);
+
+// Message boxes: a #32770 window with the static text control 0xFFFF.
+bool isMessageBox(HWND window);
+struct MessageBoxContents {
+    std::string caption;
+    std::string text;
+    std::vector<int> buttons; // ids of the visible buttons
+    bool icon;                // a visible icon is shown
+    HWND owner;               // the window the box belongs to, if any
+};
+MessageBoxContents readMessageBox(HWND box);
+bool hasOnlyOkButton(const MessageBoxContents& box);
+void pressOk(HWND box);
+
+// Tree views of another program, such as the shell's folder dialog: item
+// texts are read through a buffer in that program's memory.
+std::string treeItemText(HANDLE process, HWND tree, HTREEITEM item);
+HTREEITEM treeRoot(HWND tree);
+// Expands parent (which makes the shell fill it) and gives its first child
+// whose text match accepts, or null.
+HTREEITEM findTreeChild(HANDLE process, HWND tree, HTREEITEM parent,
+                        const std::function<bool(const std::string&)>& match);
+// Makes item the selected one, as a click on it does.
+bool selectTreeItem(HWND tree, HTREEITEM item);
+
+// Screenshots as PNG files: the smallest rectangle that holds the client
+// areas of the windows, as the screen shows it, or the whole screen when
+// none is given.
+bool saveScreenshot(const std::vector<HWND>& windows, const std::string& path);
+
+// The Windows form of a host path under Wine, which maps / to Z:.
+std::string wineHostPath(const std::string& unixPath);

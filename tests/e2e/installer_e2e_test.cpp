@@ -1,0 +1,452 @@
+// The built installer, driven as a user drives it: real pages on the test
+// display, real message boxes and the shell's real folder dialog; afterwards
+// Wine's real registry, files and shortcut files are checked.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "installcheck.h"
+#include "payload.h"
+#include "scratch.h"
+#include "winstate.h"
+
+namespace {
+
+const char kPageCaption[] = "Orvel View Pro Demo Installation";
+const char kHelp1103[] = "Install for all users, with separate config files per user. On Windows XP, you may have to "
+                         "run this installer via \"Run As\" with an Administrator account.";
+const char kHelp1105[] = "Command line friendly installation, binary and config in one short folder.";
+const char kWrongPathText[] = "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n";
+
+enum {
+    kTitle = 2310,
+    kFolderField = 1200,
+    kBrowse = 1201,
+    kDesktopIcon = 1150,
+    kInstallSelected = 1105,
+    kInstallProgramFiles = 1103,
+    kHelpLine = 2390,
+    kDoneText = 2320,
+    kDoneOk = IDCANCEL, // the completion page's OK ends the program like a cancel
+};
+
+std::string probeMessage(const std::string& folder) {
+    return "Please make sure that the folder\n\n" + folder +
+           "\n\ncan be written to. You may need administrator rights.\n\nOn Windows XP: run the installer using "
+           "\"Run As\" as Administrator.";
+}
+
+std::string programFilesTarget() {
+    return specialFolder(CSIDL_PROGRAM_FILES) + "\\OrvelViewDemo";
+}
+
+std::string screenshotPath(const char* name) {
+    CreateDirectoryA(wineHostPath(OV_SCREENSHOT_DIR).c_str(), nullptr);
+    return wineHostPath(OV_SCREENSHOT_DIR) + "\\" + name;
+}
+
+std::string payloadText(const unsigned char* (*payload)(int*)) {
+    int size = 0;
+    const unsigned char* bytes = payload(&size);
+    return std::string((const char*)bytes, size);
+}
+
+bool samePath(const std::string& a, const std::string& b) {
+    return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}
+
+bool isMainPage(HWND w) {
+    return windowText(w) == kPageCaption && control(w, kFolderField);
+}
+
+bool isCompletionPage(HWND w) {
+    return windowText(w) == kPageCaption && control(w, kDoneText);
+}
+
+bool isFolderDialog(HWND w) {
+    if (className(w) != "#32770" || isMessageBox(w) || windowText(w) == kPageCaption) {
+        return false;
+    }
+    for (HWND child : childWindows(w)) {
+        if (className(child) == "SysTreeView32") {
+            return true;
+        }
+    }
+    return false;
+}
+
+HWND childOfClass(HWND parent, const char* kind) {
+    for (HWND child : childWindows(parent)) {
+        if (className(child) == kind) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// A drive letter that Wine does not map, for a folder that cannot be created.
+std::string unmappedDrive() {
+    DWORD drives = GetLogicalDrives();
+    for (char letter = 'Q'; letter <= 'Y'; letter++) {
+        if (!(drives & (1u << (letter - 'A')))) {
+            return std::string(1, letter) + ":";
+        }
+    }
+    return "";
+}
+
+struct InstallerE2E : testing::Test {
+    DrivenProgram installer;
+    HWND page = nullptr;
+
+    // Every folder any of these tests installs into or makes.
+    static std::vector<std::string> folders() {
+        return {"c:\\app\\ovdemo", programFilesTarget(), "S:\\ovdemo",  "S:\\ovfile",
+                "S:\\ovfail",      "S:\\ovpick",         "S:\\ovadmin"};
+    }
+
+    static void cleanUp() {
+        removeInstallationTraces();
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tamberlin"); // only when nothing else is under it
+        for (const std::string& folder : folders()) {
+            removeTree(folder);
+        }
+        RemoveDirectoryA("c:\\app"); // only when empty
+    }
+
+    void SetUp() override {
+        const char* display = getenv("DISPLAY");
+        ASSERT_TRUE(display && *display) << "no display: run the tests through scripts/test, which provides one";
+        cleanUp();
+    }
+
+    void TearDown() override {
+        installer.kill();
+        cleanUp();
+    }
+
+    // Starts the installer and waits for its main page.
+    void open(const std::string& arguments = "") {
+        std::string command = "\"" + wineHostPath(OV_INSTALLER) + "\"";
+        if (!arguments.empty()) {
+            command += " " + arguments;
+        }
+        ASSERT_TRUE(installer.start(command)) << installer.failure;
+        page = installer.waitForWindow(isMainPage, "main page", kWaitWindow);
+        ASSERT_TRUE(page) << installer.failure;
+    }
+
+    HWND item(int id) { return control(page, id); }
+
+    // Types folder into the field and presses the button, as a user does.
+    void installTo(const std::string& folder, int button = kInstallSelected) {
+        ASSERT_TRUE(typeText(item(kFolderField), folder)) << windowText(item(kFolderField));
+        click(item(button));
+    }
+
+    // Waits for the message box, checks its kind and texts, keeps a picture
+    // of it when asked, presses OK and waits for it to go.
+    void expectBox(const std::string& caption, const std::string& text, const char* picture = nullptr) {
+        HWND box = installer.waitForMessageBox(kWaitWindow);
+        ASSERT_TRUE(box) << installer.failure;
+        MessageBoxContents shown = readMessageBox(box);
+        EXPECT_EQ(shown.caption, caption);
+        EXPECT_EQ(shown.text, text);
+        EXPECT_TRUE(hasOnlyOkButton(shown)) << shown.buttons.size() << " buttons";
+        EXPECT_FALSE(shown.icon);
+        EXPECT_EQ(shown.owner, nullptr); // the page stays usable while it is open
+        if (picture) {
+            EXPECT_TRUE(saveScreenshot({page, box}, screenshotPath(picture)));
+        }
+        pressOk(box);
+        ASSERT_TRUE(installer.waitForClose(box, kWaitWindow)) << installer.failure;
+    }
+
+    HWND waitForCompletionPage() {
+        HWND done = installer.waitForWindow(isCompletionPage, "completion page", kWaitWindow);
+        if (done) {
+            EXPECT_EQ(windowText(control(done, kDoneText)), "Installation done.");
+        }
+        return done;
+    }
+
+    void expectExitCode0() {
+        DWORD code = 99;
+        ASSERT_TRUE(installer.waitForExit(kWaitExit, &code)) << installer.failure;
+        EXPECT_EQ(code, 0u);
+    }
+
+    // The whole installation in folder, with the desktop shortcut where asked.
+    enum Desktop { kNoDesktopLink, kUserDesktop, kCommonDesktop };
+    static void expectInstalled(const std::string& folder, Desktop desktop) {
+        std::string viewer = folder + "\\oview.exe";
+        std::string uninstaller = folder + "\\ovremove.exe";
+        EXPECT_TRUE(readFile(viewer) == payloadText(viewerPayload)) << viewer << " differs from the payload";
+        EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload)) << uninstaller << " differs";
+        EXPECT_FALSE(fileExists(folder + "\\oviewtmp.exe"));
+
+        std::string installDir;
+        EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &installDir));
+        EXPECT_EQ(installDir, folder);
+
+        struct Value {
+            const char* name;
+            std::string data;
+        } values[] = {
+            {"", "Remove Orvel View entries"},
+            {"DisplayIcon", uninstaller},
+            {"DisplayName", "Orvel View Demo"},
+            {"DisplayVersion", "1.5.8"},
+            {"Publisher", "Tamberlin Technologies"},
+            {"UninstallString", "\"" + uninstaller + "\""}, // a command line: quoted
+        };
+        for (const Value& v : values) {
+            std::string data;
+            EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, v.name, &data)) << "\"" << v.name << "\"";
+            EXPECT_EQ(data, v.data) << "\"" << v.name << "\"";
+        }
+        std::string about;
+        EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "URLInfoAbout", &about));
+        EXPECT_EQ(about.rfind("http", 0), 0u) << about;
+
+        LinkInfo link;
+        EXPECT_TRUE(readLink(commonStartMenuFolder() + "\\Orvel View Demo.lnk", &link));
+        EXPECT_TRUE(samePath(link.target, viewer)) << link.target;
+        EXPECT_TRUE(readLink(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk", &link));
+        EXPECT_TRUE(samePath(link.target, uninstaller)) << link.target;
+        EXPECT_FALSE(folderExists(userStartMenuFolder()));
+
+        std::string wanted = desktop == kCommonDesktop ? commonDesktopLink() : userDesktopLink();
+        std::string other = desktop == kCommonDesktop ? userDesktopLink() : commonDesktopLink();
+        EXPECT_FALSE(fileExists(other));
+        if (desktop == kNoDesktopLink) {
+            EXPECT_FALSE(fileExists(wanted));
+            return;
+        }
+        link = LinkInfo();
+        EXPECT_TRUE(readLink(wanted, &link)) << wanted;
+        EXPECT_TRUE(samePath(link.target, viewer)) << link.target;
+        EXPECT_TRUE(samePath(link.workDir, folder)) << link.workDir;
+        EXPECT_EQ(link.arguments, "");
+    }
+
+    static void expectNothingInstalled() {
+        std::string data;
+        EXPECT_FALSE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
+        EXPECT_FALSE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", &data));
+        EXPECT_FALSE(folderExists(commonStartMenuFolder()));
+        EXPECT_FALSE(folderExists(userStartMenuFolder()));
+        EXPECT_FALSE(fileExists(userDesktopLink()));
+        EXPECT_FALSE(fileExists(commonDesktopLink()));
+        EXPECT_FALSE(folderExists("c:\\app\\ovdemo"));
+    }
+};
+
+TEST_F(InstallerE2E, InstallsIntoTheDefaultFolderWithADesktopIcon) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(windowText(item(kTitle)), "Pro Demo Installer 1.5.8.3");
+    EXPECT_EQ(windowText(item(kFolderField)), "c:\\app\\ovdemo");
+    EXPECT_TRUE(isChecked(item(kDesktopIcon)));
+    EXPECT_EQ(windowText(item(kInstallProgramFiles)), "Install to " + specialFolder(CSIDL_PROGRAM_FILES));
+    EXPECT_EQ(windowText(item(kHelpLine)),
+              "On Windows XP, you may have run this installer via \"Run As\" with an Administrator account.");
+    EXPECT_TRUE(saveScreenshot({page}, screenshotPath("main-page.png")));
+
+    click(item(kInstallSelected));
+    HWND done = waitForCompletionPage();
+    ASSERT_TRUE(done) << installer.failure;
+    EXPECT_TRUE(saveScreenshot({done}, screenshotPath("completion-page.png")));
+    click(control(done, kDoneOk));
+    expectExitCode0();
+    expectInstalled("c:\\app\\ovdemo", kUserDesktop);
+}
+
+TEST_F(InstallerE2E, ProgramFilesButtonFillsTheFieldAndInstallsForAllUsers) {
+    std::string target = programFilesTarget();
+    writeFile(target, "in the way"); // a file of that name makes the probe refuse
+    ASSERT_NO_FATAL_FAILURE(open());
+
+    click(item(kInstallProgramFiles));
+    HWND box = installer.waitForMessageBox(kWaitWindow);
+    ASSERT_TRUE(box) << installer.failure;
+    EXPECT_EQ(windowText(item(kFolderField)), target); // shown although refused
+    EXPECT_EQ(readMessageBox(box).text, probeMessage(target));
+    pressOk(box);
+    ASSERT_TRUE(installer.waitForClose(box, kWaitWindow)) << installer.failure;
+
+    ASSERT_TRUE(removeTree(target));
+    click(item(kInstallProgramFiles));
+    HWND done = waitForCompletionPage();
+    ASSERT_TRUE(done) << installer.failure;
+    closeWithCloseBox(done);
+    expectExitCode0();
+    expectInstalled(target, kCommonDesktop);
+}
+
+TEST_F(InstallerE2E, BareDriveInstallsIntoOvdemoOnThatDrive) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(typeText(item(kFolderField), "S:"));
+    ASSERT_TRUE(setChecked(item(kDesktopIcon), false));
+    pressKey(item(kFolderField), VK_RETURN); // the default button installs
+    HWND done = waitForCompletionPage();
+    ASSERT_TRUE(done) << installer.failure;
+    pressEnter(done);
+    expectExitCode0();
+    expectInstalled("S:\\ovdemo", kNoDesktopLink);
+    EXPECT_FALSE(fileExists("S:\\oview.exe"));
+}
+
+TEST_F(InstallerE2E, RefusedFoldersKeepThePageOpenWithTheFieldAsTyped) {
+    writeFile("S:\\ovfile", "a file, not a folder");
+    std::string missingDrive = unmappedDrive();
+    ASSERT_FALSE(missingDrive.empty());
+    struct Case {
+        std::string typed;
+        std::string caption;
+        std::string text;
+        const char* picture;
+    } cases[] = {
+        {"\\\\server\\share\\ovdemo", "Wrong Installation Path", kWrongPathText, "refusal.png"},
+        {"ovdemo", "Wrong Installation Path", kWrongPathText, nullptr},
+        {"S:\\ovfile", "Cannot write into Installation Path", probeMessage("S:\\ovfile"), nullptr},
+        {missingDrive, "Cannot write into Installation Path", probeMessage(missingDrive + "\\ovdemo"), nullptr},
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(installTo(c.typed));
+        ASSERT_NO_FATAL_FAILURE(expectBox(c.caption, c.text, c.picture));
+        ASSERT_TRUE(IsWindowVisible(page)) << "the main page closed";
+        EXPECT_EQ(windowText(item(kFolderField)), c.typed);
+    }
+    EXPECT_EQ(readFile("S:\\ovfile"), "a file, not a folder");
+    expectNothingInstalled();
+    pressEscape(page);
+    expectExitCode0();
+    expectNothingInstalled();
+}
+
+TEST_F(InstallerE2E, AFailedInstallationIsReportedAndEndsTheProgram) {
+    // A folder where the viewer file must go: the uninstaller is written and
+    // registered, then the viewer cannot be.
+    ASSERT_TRUE(CreateDirectoryA("S:\\ovfail", nullptr));
+    ASSERT_TRUE(CreateDirectoryA("S:\\ovfail\\oview.exe", nullptr));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(installTo("S:\\ovfail"));
+    ASSERT_NO_FATAL_FAILURE(expectBox("Error - Installation Failed",
+                                      "Cannot write file:\nS:\\ovfail\\oview.exe\nPlease try a different folder."));
+    expectExitCode0();
+
+    EXPECT_TRUE(readFile("S:\\ovfail\\ovremove.exe") == payloadText(uninstallerPayload));
+    EXPECT_TRUE(folderExists("S:\\ovfail\\oview.exe"));
+    std::string data;
+    EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
+    EXPECT_EQ(data, "S:\\ovfail");
+    EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", &data));
+    EXPECT_EQ(data, "\"S:\\ovfail\\ovremove.exe\"");
+    EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
+    EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
+    EXPECT_FALSE(fileExists(userDesktopLink()));
+    EXPECT_FALSE(fileExists(commonDesktopLink()));
+}
+
+TEST_F(InstallerE2E, CancellingWritesNothing) {
+    struct Case {
+        const char* how;
+        void (*cancel)(HWND);
+    } cases[] = {
+        {"Escape", pressEscape},
+        {"close box", closeWithCloseBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_NO_FATAL_FAILURE(open());
+        c.cancel(page);
+        expectExitCode0();
+        expectNothingInstalled();
+    }
+}
+
+TEST_F(InstallerE2E, AsAdminSwitchPutsTheDesktopIconOnTheAllUsersDesktop) {
+    struct Case {
+        const char* arguments;
+        Desktop desktop;
+    } cases[] = {
+        {"-asadmin", kCommonDesktop},
+        {"-asadmin --later", kCommonDesktop},
+        {"-ASADMIN", kUserDesktop},
+        {"/asadmin", kUserDesktop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        cleanUp();
+        ASSERT_NO_FATAL_FAILURE(open(c.arguments));
+        ASSERT_NO_FATAL_FAILURE(installTo("S:\\ovadmin"));
+        HWND done = waitForCompletionPage();
+        ASSERT_TRUE(done) << installer.failure;
+        pressEscape(done);
+        expectExitCode0();
+        expectInstalled("S:\\ovadmin", c.desktop);
+    }
+}
+
+TEST_F(InstallerE2E, HoverHelpFollowsTheTwoInstallButtons) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    HWND help = item(kHelpLine);
+    hover(item(kInstallProgramFiles));
+    EXPECT_TRUE(waitUntil([&] { return windowText(help) == kHelp1103; }, kWaitShown)) << windowText(help);
+    hover(item(kInstallSelected));
+    EXPECT_TRUE(waitUntil([&] { return windowText(help) == kHelp1105; }, kWaitShown)) << windowText(help);
+
+    // Other controls leave the last help text in place. Nothing shows when
+    // their hover has been handled, so the text is watched for a while.
+    for (int id : {kFolderField, kBrowse, kDesktopIcon, kTitle}) {
+        SCOPED_TRACE(id);
+        hover(item(id));
+        EXPECT_FALSE(waitUntil([&] { return windowText(help) != kHelp1105; }, 500)) << windowText(help);
+    }
+    pressEscape(page);
+    expectExitCode0();
+}
+
+TEST_F(InstallerE2E, FolderDialogPutsTheChosenFolderIntoTheField) {
+    ASSERT_TRUE(CreateDirectoryA("S:\\ovpick", nullptr));
+    ASSERT_NO_FATAL_FAILURE(open());
+
+    click(item(kBrowse));
+    HWND dialog = installer.waitForWindow(isFolderDialog, "folder dialog", kWaitWindow);
+    ASSERT_TRUE(dialog) << installer.failure;
+    HWND tree = childOfClass(dialog, "SysTreeView32");
+    HANDLE process = installer.info.hProcess;
+    // The desktop holds the computer, which holds the drives.
+    HTREEITEM drive = nullptr;
+    for (HTREEITEM top = findTreeChild(process, tree, treeRoot(tree), [](const std::string&) { return true; });
+         top && !drive; top = TreeView_GetNextSibling(tree, top)) {
+        drive = findTreeChild(process, tree, top, [](const std::string& t) { return t.find("(S:)") != std::string::npos; });
+    }
+    ASSERT_TRUE(drive) << "no S: drive in the folder dialog";
+    HTREEITEM pick = findTreeChild(process, tree, drive, [](const std::string& t) { return t == "ovpick"; });
+    ASSERT_TRUE(pick) << "no folder ovpick on S:";
+    ASSERT_TRUE(selectTreeItem(tree, pick));
+    pressOk(dialog);
+    ASSERT_TRUE(installer.waitForClose(dialog, kWaitWindow)) << installer.failure;
+    EXPECT_TRUE(waitUntil([&] { return windowText(item(kFolderField)) == "S:\\ovpick"; }, kWaitShown))
+        << windowText(item(kFolderField));
+
+    click(item(kBrowse));
+    dialog = installer.waitForWindow(isFolderDialog, "folder dialog", kWaitWindow);
+    ASSERT_TRUE(dialog) << installer.failure;
+    click(control(dialog, IDCANCEL));
+    ASSERT_TRUE(installer.waitForClose(dialog, kWaitWindow)) << installer.failure;
+    EXPECT_EQ(windowText(item(kFolderField)), "S:\\ovpick");
+
+    pressEscape(page);
+    expectExitCode0();
+    EXPECT_FALSE(fileExists("S:\\ovpick\\ovremove.exe"));
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// A product's whole life on one machine, as a user lives it: install through
+// the installer's main page, view a text and a binary file with the
+// installed viewer, then remove everything with the command that the list of
+// installed programs runs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "installcheck.h"
+#include "payload.h"
+#include "scratch.h"
+#include "winstate.h"
+
+namespace {
+
+const char kPageCaption[] = "Orvel View Pro Demo Installation";
+const char kUninstallCaption[] = "Orvel View Demo Uninstall";
+const char kViewerMainClass[] = "OrvelViewMain";
+const char kViewerViewClass[] = "OrvelViewText";
+
+enum { kFolderField = 1200, kInstallSelected = 1105, kDoneText = 2320, kDoneOk = IDCANCEL };
+
+const std::string kRoot = "S:\\life";
+const std::string kTarget = kRoot + "\\ovdemo";
+
+bool isMainPage(HWND w) {
+    return windowText(w) == kPageCaption && control(w, kFolderField);
+}
+
+bool isCompletionPage(HWND w) {
+    return windowText(w) == kPageCaption && control(w, kDoneText);
+}
+
+std::string reg(HKEY root, const char* key, const char* name) {
+    std::string value;
+    return readRegString(root, key, name, &value) ? value : "<missing>";
+}
+
+bool keyExists(HKEY root, const char* key) {
+    HKEY h;
+    if (RegOpenKeyExA(root, key, 0, KEY_READ, &h) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(h);
+    return true;
+}
+
+// The uninstaller hands its work to a copy of itself, a new process: its
+// boxes are looked for among the windows of every process.
+struct AnyProcessBox {
+    HWND box;
+};
+
+BOOL CALLBACK findUninstallBox(HWND w, LPARAM param) {
+    if (IsWindowVisible(w) && isMessageBox(w) && windowText(w) == kUninstallCaption) {
+        ((AnyProcessBox*)param)->box = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND waitForUninstallBox() {
+    AnyProcessBox found = {nullptr};
+    waitUntil(
+        [&] {
+            EnumWindows(findUninstallBox, (LPARAM)&found);
+            return found.box != nullptr;
+        },
+        kWaitWindow);
+    return found.box;
+}
+
+void press(HWND box, int id) {
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(box, id));
+}
+
+// What the viewer's view shows: it answers WM_GETTEXT with its visible lines.
+std::string viewerShows(HWND mainWindow) {
+    HWND view = FindWindowExA(mainWindow, nullptr, kViewerViewClass, nullptr);
+    if (!view) {
+        return "<no view>";
+    }
+    return windowText(view);
+}
+
+struct LifecycleE2E : testing::Test {
+    static void cleanUp() {
+        removeInstallationTraces();
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tamberlin");
+        removeTree(kRoot);
+    }
+    void SetUp() override {
+        const char* display = getenv("DISPLAY");
+        ASSERT_TRUE(display && *display) << "no display: run the tests through scripts/test, which provides one";
+        cleanUp();
+        ASSERT_TRUE(CreateDirectoryA(kRoot.c_str(), nullptr));
+    }
+    void TearDown() override { cleanUp(); }
+
+    void installThroughTheMainPage() {
+        DrivenProgram installer;
+        ASSERT_TRUE(installer.start("\"" + wineHostPath(OV_INSTALLER) + "\"")) << installer.failure;
+        HWND page = installer.waitForWindow(isMainPage, "main page", kWaitWindow);
+        ASSERT_TRUE(page) << installer.failure;
+        ASSERT_TRUE(typeText(control(page, kFolderField), kTarget));
+        click(control(page, kInstallSelected));
+        HWND done = installer.waitForWindow(isCompletionPage, "completion page", kWaitWindow);
+        ASSERT_TRUE(done) << installer.failure;
+        click(control(done, kDoneOk));
+        DWORD exitCode = 99;
+        ASSERT_TRUE(installer.waitForExit(kWaitExit, &exitCode)) << installer.failure;
+        ASSERT_EQ(exitCode, 0u);
+    }
+
+    // Starts the installed viewer on file and gives its title and what it shows.
+    void view(const std::string& file, std::string* title, std::string* shown) {
+        DrivenProgram viewer;
+        ASSERT_TRUE(viewer.start("\"" + kTarget + "\\oview.exe\" \"" + file + "\"")) << viewer.failure;
+        HWND main = viewer.waitForWindow([](HWND w) { return className(w) == kViewerMainClass; }, "viewer",
+                                         kWaitWindow);
+        ASSERT_TRUE(main) << viewer.failure;
+        *title = windowText(main);
+        waitUntil([&] { return !viewerShows(main).empty(); }, kWaitShown);
+        *shown = viewerShows(main);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        DWORD exitCode = 99;
+        ASSERT_TRUE(viewer.waitForExit(kWaitExit, &exitCode)) << viewer.failure;
+        EXPECT_EQ(exitCode, 0u);
+    }
+
+    // Runs command (as the system runs the recorded uninstall command),
+    // answers its question; gives the question and the asking process's exit.
+    void answerUninstall(const std::string& command, int answer, std::string* question, DWORD* exitCode) {
+        DrivenProgram uninstaller;
+        ASSERT_TRUE(uninstaller.start(command)) << uninstaller.failure;
+        HWND box = uninstaller.waitForMessageBox(kWaitWindow);
+        ASSERT_TRUE(box) << uninstaller.failure;
+        MessageBoxContents asked = readMessageBox(box);
+        EXPECT_EQ(asked.caption, kUninstallCaption);
+        *question = asked.text;
+        press(box, answer);
+        ASSERT_TRUE(uninstaller.waitForExit(kWaitExit, exitCode)) << uninstaller.failure;
+    }
+};
+
+} // namespace
+
+TEST_F(LifecycleE2E, InstallViewAndRemove) {
+    installThroughTheMainPage();
+    ASSERT_TRUE(fileExists(kTarget + "\\oview.exe"));
+    std::string command = reg(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
+    ASSERT_EQ(command, "\"" + kTarget + "\\ovremove.exe\"");
+
+    // The installed viewer shows a text file as text...
+    std::string textFile = kRoot + "\\notes.txt";
+    writeFile(textFile, "first line of the notes\r\nsecond line\r\n");
+    std::string title, shown;
+    view(textFile, &title, &shown);
+    EXPECT_NE(title.find("notes.txt"), std::string::npos) << title;
+    EXPECT_EQ(shown.rfind("first line of the notes\r\nsecond line", 0), 0u) << shown;
+
+    // ...and a file with zero bytes in it as a hex dump.
+    std::string binaryFile = kRoot + "\\data.bin";
+    writeFile(binaryFile, std::string("\x00\x01\x02\x41\x42", 5));
+    view(binaryFile, &title, &shown);
+    EXPECT_NE(title.find("data.bin"), std::string::npos) << title;
+    EXPECT_EQ(shown.rfind("00000000  00 01 02 41 42", 0), 0u) << shown;
+    EXPECT_NE(shown.find("...AB"), std::string::npos) << shown;
+
+    // A user's own file in the install folder.
+    writeFile(kTarget + "\\settings.ini", "[view]\nzoom=2\n");
+
+    // Declining changes nothing.
+    std::string question;
+    DWORD exitCode = 99;
+    answerUninstall(command, IDNO, &question, &exitCode);
+    EXPECT_NE(question.find(kTarget), std::string::npos) << question;
+    EXPECT_EQ(exitCode, 2u);
+    EXPECT_TRUE(fileExists(kTarget + "\\oview.exe"));
+    EXPECT_TRUE(fileExists(kTarget + "\\ovremove.exe"));
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), kTarget);
+    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), command);
+    EXPECT_TRUE(fileExists(userDesktopLink()));
+    EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
+
+    // Yes: the uninstaller hands over to its copy, which removes and reports.
+    answerUninstall(command, IDYES, &question, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    HWND report = waitForUninstallBox();
+    ASSERT_TRUE(report);
+    MessageBoxContents said = readMessageBox(report);
+    EXPECT_EQ(said.text.rfind("Orvel View Demo has been removed.", 0), 0u) << said.text;
+    EXPECT_EQ(said.text.find("Could not be removed"), std::string::npos) << said.text;
+    pressOk(report);
+    waitUntil([&] { return !IsWindow(report); }, kWaitWindow);
+
+    EXPECT_FALSE(fileExists(kTarget + "\\oview.exe"));
+    EXPECT_TRUE(waitUntil([&] { return !fileExists(kTarget + "\\ovremove.exe"); }, kWaitExit))
+        << "the uninstaller's own file goes too";
+    EXPECT_FALSE(folderExists(commonStartMenuFolder()));
+    EXPECT_FALSE(folderExists(userStartMenuFolder()));
+    EXPECT_FALSE(fileExists(userDesktopLink()));
+    EXPECT_FALSE(fileExists(commonDesktopLink()));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, kInstallDirKey));
+    EXPECT_EQ(readFile(kTarget + "\\settings.ini"), "[view]\nzoom=2\n") << "the user's file stays, and its folder";
+
+    // Once removed, an uninstaller run again has nothing to do.
+    std::string again = kRoot + "\\again";
+    ASSERT_TRUE(CreateDirectoryA(again.c_str(), nullptr));
+    int size = 0;
+    const unsigned char* bytes = uninstallerPayload(&size);
+    writeFile(again + "\\ovremove.exe", std::string((const char*)bytes, (size_t)size));
+    DrivenProgram second;
+    ASSERT_TRUE(second.start("\"" + again + "\\ovremove.exe\"")) << second.failure;
+    HWND box = second.waitForMessageBox(kWaitWindow);
+    ASSERT_TRUE(box) << second.failure;
+    EXPECT_EQ(readMessageBox(box).text, "Orvel View Demo is not installed: there is nothing to remove.");
+    pressOk(box);
+    ASSERT_TRUE(second.waitForExit(kWaitExit, &exitCode)) << second.failure;
+    EXPECT_EQ(exitCode, 1u);
+}

@@ -1,0 +1,80 @@
+// completeTargetFolder and startsWithDriveLetter on what the folder field can
+// hold: at most 551 characters in the state's 562-byte buffer. Only a bare
+// drive or a drive root may change, nothing past the new terminator may be
+// written, and the drive-letter test agrees with a small reference.
+#include <stdint.h>
+#include <string.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "fuzzcheck.h"
+#include "targetrules.h"
+
+static const size_t kFolderBytes = 562;     // the state's target folder buffer
+static const size_t kFieldChars = 551;      // most the folder field hands over
+static const size_t kMaxCompletedChars = kFieldChars + 7;
+static const char kUntouched = '#';
+
+static bool refDriveAndColon(const std::string& t) {
+    return t.size() >= 2 && ((t[0] >= 'a' && t[0] <= 'z') || (t[0] >= 'A' && t[0] <= 'Z')) && t[1] == ':';
+}
+
+static bool refStartsWithDriveLetter(const std::string& t) {
+    return refDriveAndColon(t) && t.size() >= 3 && t[2] == '\\';
+}
+
+static std::string refComplete(const std::string& t) {
+    if (refDriveAndColon(t) && t.size() == 2) {
+        return t + "\\ovdemo";
+    }
+    if (refDriveAndColon(t) && t.size() == 3 && t[2] == '\\') {
+        return t + "ovdemo";
+    }
+    return t;
+}
+
+// The drive-letter test on a text in a block of exactly its size, so that a
+// look past the terminator stops the run.
+static bool exactStartsWithDriveLetter(const std::string& t) {
+    std::unique_ptr<char[]> text(new char[t.size() + 1]);
+    memcpy(text.get(), t.c_str(), t.size() + 1);
+    return startsWithDriveLetter(text.get());
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The field's text ends at its first zero byte and is cut to 551 characters.
+    size_t len = 0;
+    while (len < size && len < kFieldChars && data[len] != 0) {
+        len++;
+    }
+    std::string typed((const char*)data, len);
+
+    std::unique_ptr<char[]> folder(new char[kFolderBytes]);
+    memset(folder.get(), kUntouched, kFolderBytes);
+    memcpy(folder.get(), typed.c_str(), len + 1);
+
+    completeTargetFolder(folder.get());
+
+    const char* end = (const char*)memchr(folder.get(), '\0', kFolderBytes);
+    FUZZ_CHECK(end != nullptr, "completed folder not terminated");
+    size_t doneLen = (size_t)(end - folder.get());
+    std::string done(folder.get(), doneLen);
+    FUZZ_CHECK(doneLen <= kMaxCompletedChars, "completed folder of %zu characters", doneLen);
+    std::string want = refComplete(typed);
+    FUZZ_CHECK(done == want, "\"%s\" completed to \"%s\", expected \"%s\"", typed.c_str(), done.c_str(), want.c_str());
+    for (size_t i = std::max(len, doneLen) + 1; i < kFolderBytes; i++) {
+        FUZZ_CHECK(folder[i] == kUntouched, "byte %zu written past the completed text", i);
+    }
+
+    FUZZ_CHECK(exactStartsWithDriveLetter(typed) == refStartsWithDriveLetter(typed), "drive-letter test on \"%s\"",
+               typed.c_str());
+    FUZZ_CHECK(exactStartsWithDriveLetter(done) == refStartsWithDriveLetter(done), "drive-letter test on \"%s\"",
+               done.c_str());
+    // A bare drive or a drive root always completes to an accepted folder.
+    if (done != typed) {
+        FUZZ_CHECK(refStartsWithDriveLetter(done), "completed \"%s\" is refused", done.c_str());
+    }
+    return 0;
+}
