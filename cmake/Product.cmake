@@ -1,13 +1,19 @@
 # Shared settings for the product's own code.
 
-# C++ as a better C: no exceptions, no RTTI; every format checked; the printf
-# family of the system's C library (product-stdio.h says why).
+# C++ as a better C: no exceptions, no RTTI; every format checked.
 function(ov_product_target target)
   target_compile_options(${target} PRIVATE
     -fno-exceptions -fno-rtti
-    -Wall -Wextra -Wformat=2 -Werror=format-security -Werror=format-nonliteral
-    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/cmake/product-stdio.h>")
+    -Wall -Wextra -Wformat=2 -Werror=format-security -Werror=format-nonliteral)
   target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+endfunction()
+
+# The installer's code formats with the system C library's printf family
+# (system-stdio.h says why): its formats are %s and %d alone. Not for code
+# whose formats need C99 (%lld and the like).
+function(ov_system_printf target)
+  target_compile_options(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/cmake/system-stdio.h>")
 endfunction()
 
 # Every program must stay one self-contained file: after linking, its import
