@@ -7,6 +7,7 @@ const OsCalls osDefaults = {
     DeleteFileW,
     fopen,
     fwrite,
+    fflush,
     fclose,
     remove,
     RegCreateKeyExA,

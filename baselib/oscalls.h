@@ -15,6 +15,7 @@ struct OsCalls {
     decltype(&DeleteFileW) deleteFileW;
     FILE* (*fileOpen)(const char* path, const char* mode);
     size_t (*fileWrite)(const void* data, size_t size, size_t count, FILE* f);
+    int (*fileFlush)(FILE* f);
     int (*fileClose)(FILE* f);
     int (*fileRemove)(const char* path);
 

@@ -43,20 +43,18 @@ static int showCannotFullyWrite(const char* path) {
         path);
 }
 
-// Writes one carried program in a single write. A short write, or a close
-// that fails (a full disk often shows only then), leaves no partial file.
+// Writes one carried program in a single write. A short write, or a flush or
+// close that fails, leaves no partial file. On a full disk the C library may
+// accept the whole write, keep its tail in the stream's buffer and fail only
+// when that is flushed; a C library that loses this failure at close (Wine's
+// does) would report a cut file as written, so the flush is checked itself.
 static int writeCarriedFile(const char* path, const unsigned char* bytes, int size) {
     FILE* f = os.fileOpen(path, "wb");
     if (!f) {
         return showInstallError("Cannot write file:\n%s\nPlease try a different folder.", path) + 9;
     }
-    size_t written = os.fileWrite(bytes, 1, (size_t)size, f);
-    if (written != (size_t)size) {
-        os.fileClose(f);
-        os.fileRemove(path);
-        return showCannotFullyWrite(path) + 9;
-    }
-    if (os.fileClose(f) != 0) {
+    bool complete = os.fileWrite(bytes, 1, (size_t)size, f) == (size_t)size && os.fileFlush(f) == 0;
+    if (os.fileClose(f) != 0 || !complete) {
         os.fileRemove(path);
         return showCannotFullyWrite(path) + 9;
     }

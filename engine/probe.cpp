@@ -34,19 +34,20 @@ int checkDriveLetter() {
     return 9;
 }
 
-// Writes and deletes the probe file. A file that closes with an error has
-// not proved anything: a full disk often shows up only when the buffered
-// bytes are flushed at close.
+// Writes and deletes the probe file. The few bytes stay in the stream's
+// buffer until it is flushed, so a full disk shows only then: the flush is
+// checked itself, since a C library may lose its failure at close (Wine's
+// does). A file that could not be flushed or closed has proved nothing.
 static bool writeProbeFile(const char* probePath) {
     FILE* f = os.fileOpen(probePath, "wb");
     if (!f) {
         return false;
     }
     size_t length = sizeof kProbeContent - 1;
-    size_t written = os.fileWrite(kProbeContent, 1, length, f);
+    bool complete = os.fileWrite(kProbeContent, 1, length, f) == length && os.fileFlush(f) == 0;
     int closeResult = os.fileClose(f);
     os.fileRemove(probePath);
-    return written == length && closeResult == 0;
+    return complete && closeResult == 0;
 }
 
 int probeTargetFolder() {

@@ -127,6 +127,9 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
         !appendWide(linkPath, kWideTextSize, wanted) || !appendWide(linkPath, kWideTextSize, L".lnk")) {
         return kDesktopNoLink;
     }
+    if (target && !linkCanHoldTarget(target)) {
+        return kShortcutNotSaved;
+    }
 
     IShellLinkA* link = nullptr;
     HRESULT hr = os.coCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),

@@ -1,5 +1,7 @@
 #include "linkfolder.h"
 
+#include <string.h>
+
 #include "oscalls.h"
 
 void freeShellItem(IMalloc* alloc, LPITEMIDLIST item) {
@@ -38,4 +40,8 @@ bool linkFolderPath(int csidl, char* out, int capacity) {
         alloc->Release();
     }
     return hasPath;
+}
+
+bool linkCanHoldTarget(const char* target) {
+    return strlen(target) < MAX_PATH;
 }

@@ -23,6 +23,9 @@ int InstallTool::createShortcut(int csidl, const char* subFolder, const char* li
     if (len < 0 || len >= (int)sizeof linkPath) {
         return kShortcutNotSaved; // a cut path would name some other file
     }
+    if (!linkCanHoldTarget(target)) {
+        return kShortcutNotSaved;
+    }
     if (hasSubFolder) {
         // One level only. It usually fails because the folder is there from an
         // earlier run; if it is truly missing, the save below fails instead.

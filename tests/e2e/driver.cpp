@@ -71,6 +71,7 @@ struct WindowSearch {
     DWORD pid;
     const std::function<bool(HWND)>* match;
     HWND found;
+    std::vector<HWND>* all; // collects every match when set
 };
 
 BOOL CALLBACK visitTopWindow(HWND w, LPARAM param) {
@@ -79,6 +80,10 @@ BOOL CALLBACK visitTopWindow(HWND w, LPARAM param) {
     GetWindowThreadProcessId(w, &pid);
     if (pid == s->pid && IsWindowVisible(w) && (*s->match)(w)) {
         s->found = w;
+        if (s->all) {
+            s->all->push_back(w);
+            return TRUE;
+        }
         return FALSE;
     }
     return TRUE;
@@ -94,7 +99,7 @@ BOOL CALLBACK collectChild(HWND w, LPARAM param) {
 HWND DrivenProgram::waitForWindow(const std::function<bool(HWND)>& match, const std::string& what, DWORD timeoutMs) {
     DWORD started = GetTickCount();
     for (;;) {
-        WindowSearch s = {info.dwProcessId, &match, nullptr};
+        WindowSearch s = {info.dwProcessId, &match, nullptr, nullptr};
         EnumWindows(visitTopWindow, (LPARAM)&s);
         if (s.found) {
             return s.found;
@@ -114,6 +119,15 @@ HWND DrivenProgram::waitForWindow(const std::function<bool(HWND)>& match, const 
         }
         Sleep(50);
     }
+}
+
+std::vector<HWND> DrivenProgram::visibleWindows(const std::function<bool(HWND)>& match) const {
+    std::vector<HWND> found;
+    if (info.hProcess) {
+        WindowSearch s = {info.dwProcessId, &match, nullptr, &found};
+        EnumWindows(visitTopWindow, (LPARAM)&s);
+    }
+    return found;
 }
 
 HWND DrivenProgram::waitForCaption(const std::string& caption, DWORD timeoutMs) {

@@ -44,6 +44,8 @@ struct DrivenProgram {
     // once when the program ends first. what names the window in failure.
     HWND waitForWindow(const std::function<bool(HWND)>& match, const std::string& what, DWORD timeoutMs);
     HWND waitForCaption(const std::string& caption, DWORD timeoutMs);
+    // Every visible top-level window of this program that match accepts, now.
+    std::vector<HWND> visibleWindows(const std::function<bool(HWND)>& match) const;
     HWND waitForMessageBox(DWORD timeoutMs);
 
     // Waits until window is gone (closed or destroyed); kills on timeout.

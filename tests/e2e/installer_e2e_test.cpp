@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "installersession.h"
 #include "installcheck.h"
 #include "payload.h"
 #include "scratch.h"
@@ -16,93 +17,11 @@
 
 namespace {
 
-const char kPageCaption[] = "Orvel View Pro Demo Installation";
 const char kHelp1103[] = "Install for all users, with separate config files per user. On Windows XP, you may have to "
                          "run this installer via \"Run As\" with an Administrator account.";
 const char kHelp1105[] = "Command line friendly installation, binary and config in one short folder.";
-const char kWrongPathText[] = "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n";
 
-enum {
-    kTitle = 2310,
-    kFolderField = 1200,
-    kBrowse = 1201,
-    kDesktopIcon = 1150,
-    kInstallSelected = 1105,
-    kInstallProgramFiles = 1103,
-    kHelpLine = 2390,
-    kDoneText = 2320,
-    kDoneOk = IDCANCEL, // the completion page's OK ends the program like a cancel
-};
-
-std::string probeMessage(const std::string& folder) {
-    return "Please make sure that the folder\n\n" + folder +
-           "\n\ncan be written to. You may need administrator rights.\n\nOn Windows XP: run the installer using "
-           "\"Run As\" as Administrator.";
-}
-
-std::string programFilesTarget() {
-    return specialFolder(CSIDL_PROGRAM_FILES) + "\\OrvelViewDemo";
-}
-
-std::string screenshotPath(const char* name) {
-    CreateDirectoryA(wineHostPath(OV_SCREENSHOT_DIR).c_str(), nullptr);
-    return wineHostPath(OV_SCREENSHOT_DIR) + "\\" + name;
-}
-
-std::string payloadText(const unsigned char* (*payload)(int*)) {
-    int size = 0;
-    const unsigned char* bytes = payload(&size);
-    return std::string((const char*)bytes, size);
-}
-
-bool samePath(const std::string& a, const std::string& b) {
-    return lstrcmpiA(a.c_str(), b.c_str()) == 0;
-}
-
-bool isMainPage(HWND w) {
-    return windowText(w) == kPageCaption && control(w, kFolderField);
-}
-
-bool isCompletionPage(HWND w) {
-    return windowText(w) == kPageCaption && control(w, kDoneText);
-}
-
-bool isFolderDialog(HWND w) {
-    if (className(w) != "#32770" || isMessageBox(w) || windowText(w) == kPageCaption) {
-        return false;
-    }
-    for (HWND child : childWindows(w)) {
-        if (className(child) == "SysTreeView32") {
-            return true;
-        }
-    }
-    return false;
-}
-
-HWND childOfClass(HWND parent, const char* kind) {
-    for (HWND child : childWindows(parent)) {
-        if (className(child) == kind) {
-            return child;
-        }
-    }
-    return nullptr;
-}
-
-// A drive letter that Wine does not map, for a folder that cannot be created.
-std::string unmappedDrive() {
-    DWORD drives = GetLogicalDrives();
-    for (char letter = 'Q'; letter <= 'Y'; letter++) {
-        if (!(drives & (1u << (letter - 'A')))) {
-            return std::string(1, letter) + ":";
-        }
-    }
-    return "";
-}
-
-struct InstallerE2E : testing::Test {
-    DrivenProgram installer;
-    HWND page = nullptr;
-
+struct InstallerE2E : InstallerSession {
     // Every folder any of these tests installs into or makes.
     static std::vector<std::string> folders() {
         return {"c:\\app\\ovdemo", programFilesTarget(), "S:\\ovdemo",  "S:\\ovfile",
@@ -119,130 +38,13 @@ struct InstallerE2E : testing::Test {
     }
 
     void SetUp() override {
-        const char* display = getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "no display: run the tests through scripts/test, which provides one";
+        InstallerSession::SetUp();
         cleanUp();
     }
 
     void TearDown() override {
-        installer.kill();
+        InstallerSession::TearDown();
         cleanUp();
-    }
-
-    // Starts the installer and waits for its main page.
-    void open(const std::string& arguments = "") {
-        std::string command = "\"" + wineHostPath(OV_INSTALLER) + "\"";
-        if (!arguments.empty()) {
-            command += " " + arguments;
-        }
-        ASSERT_TRUE(installer.start(command)) << installer.failure;
-        page = installer.waitForWindow(isMainPage, "main page", kWaitWindow);
-        ASSERT_TRUE(page) << installer.failure;
-    }
-
-    HWND item(int id) { return control(page, id); }
-
-    // Types folder into the field and presses the button, as a user does.
-    void installTo(const std::string& folder, int button = kInstallSelected) {
-        ASSERT_TRUE(typeText(item(kFolderField), folder)) << windowText(item(kFolderField));
-        click(item(button));
-    }
-
-    // Waits for the message box, checks its kind and texts, keeps a picture
-    // of it when asked, presses OK and waits for it to go.
-    void expectBox(const std::string& caption, const std::string& text, const char* picture = nullptr) {
-        HWND box = installer.waitForMessageBox(kWaitWindow);
-        ASSERT_TRUE(box) << installer.failure;
-        MessageBoxContents shown = readMessageBox(box);
-        EXPECT_EQ(shown.caption, caption);
-        EXPECT_EQ(shown.text, text);
-        EXPECT_TRUE(hasOnlyOkButton(shown)) << shown.buttons.size() << " buttons";
-        EXPECT_FALSE(shown.icon);
-        EXPECT_EQ(shown.owner, nullptr); // the page stays usable while it is open
-        if (picture) {
-            EXPECT_TRUE(saveScreenshot({page, box}, screenshotPath(picture)));
-        }
-        pressOk(box);
-        ASSERT_TRUE(installer.waitForClose(box, kWaitWindow)) << installer.failure;
-    }
-
-    HWND waitForCompletionPage() {
-        HWND done = installer.waitForWindow(isCompletionPage, "completion page", kWaitWindow);
-        if (done) {
-            EXPECT_EQ(windowText(control(done, kDoneText)), "Installation done.");
-        }
-        return done;
-    }
-
-    void expectExitCode0() {
-        DWORD code = 99;
-        ASSERT_TRUE(installer.waitForExit(kWaitExit, &code)) << installer.failure;
-        EXPECT_EQ(code, 0u);
-    }
-
-    // The whole installation in folder, with the desktop shortcut where asked.
-    enum Desktop { kNoDesktopLink, kUserDesktop, kCommonDesktop };
-    static void expectInstalled(const std::string& folder, Desktop desktop) {
-        std::string viewer = folder + "\\oview.exe";
-        std::string uninstaller = folder + "\\ovremove.exe";
-        EXPECT_TRUE(readFile(viewer) == payloadText(viewerPayload)) << viewer << " differs from the payload";
-        EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload)) << uninstaller << " differs";
-        EXPECT_FALSE(fileExists(folder + "\\oviewtmp.exe"));
-
-        std::string installDir;
-        EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &installDir));
-        EXPECT_EQ(installDir, folder);
-
-        struct Value {
-            const char* name;
-            std::string data;
-        } values[] = {
-            {"", "Remove Orvel View entries"},
-            {"DisplayIcon", uninstaller},
-            {"DisplayName", "Orvel View Demo"},
-            {"DisplayVersion", "1.5.8"},
-            {"Publisher", "Tamberlin Technologies"},
-            {"UninstallString", "\"" + uninstaller + "\""}, // a command line: quoted
-        };
-        for (const Value& v : values) {
-            std::string data;
-            EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, v.name, &data)) << "\"" << v.name << "\"";
-            EXPECT_EQ(data, v.data) << "\"" << v.name << "\"";
-        }
-        std::string about;
-        EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "URLInfoAbout", &about));
-        EXPECT_EQ(about.rfind("http", 0), 0u) << about;
-
-        LinkInfo link;
-        EXPECT_TRUE(readLink(commonStartMenuFolder() + "\\Orvel View Demo.lnk", &link));
-        EXPECT_TRUE(samePath(link.target, viewer)) << link.target;
-        EXPECT_TRUE(readLink(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk", &link));
-        EXPECT_TRUE(samePath(link.target, uninstaller)) << link.target;
-        EXPECT_FALSE(folderExists(userStartMenuFolder()));
-
-        std::string wanted = desktop == kCommonDesktop ? commonDesktopLink() : userDesktopLink();
-        std::string other = desktop == kCommonDesktop ? userDesktopLink() : commonDesktopLink();
-        EXPECT_FALSE(fileExists(other));
-        if (desktop == kNoDesktopLink) {
-            EXPECT_FALSE(fileExists(wanted));
-            return;
-        }
-        link = LinkInfo();
-        EXPECT_TRUE(readLink(wanted, &link)) << wanted;
-        EXPECT_TRUE(samePath(link.target, viewer)) << link.target;
-        EXPECT_TRUE(samePath(link.workDir, folder)) << link.workDir;
-        EXPECT_EQ(link.arguments, "");
-    }
-
-    static void expectNothingInstalled() {
-        std::string data;
-        EXPECT_FALSE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
-        EXPECT_FALSE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", &data));
-        EXPECT_FALSE(folderExists(commonStartMenuFolder()));
-        EXPECT_FALSE(folderExists(userStartMenuFolder()));
-        EXPECT_FALSE(fileExists(userDesktopLink()));
-        EXPECT_FALSE(fileExists(commonDesktopLink()));
-        EXPECT_FALSE(folderExists("c:\\app\\ovdemo"));
     }
 };
 

@@ -24,7 +24,7 @@ std::string payloadText(const unsigned char* (*get)(int*)) {
 }
 
 // Failures on the way to one file, chosen by the end of its path.
-std::string failOpenOf, shortWriteOf, failCloseOf;
+std::string failOpenOf, shortWriteOf, failFlushOf, failCloseOf;
 std::string lastOpened;
 std::string openedPaths;
 
@@ -46,6 +46,13 @@ size_t fakeWrite(const void* data, size_t size, size_t count, FILE* f) {
         return osDefaults.fileWrite(data, size, count / 2, f);
     }
     return osDefaults.fileWrite(data, size, count, f);
+}
+
+// The buffered tail finds the disk full; the close after it does not say so,
+// as with Wine's C library.
+int fakeFlush(FILE* f) {
+    int rc = osDefaults.fileFlush(f);
+    return endsWith(lastOpened, failFlushOf) ? EOF : rc;
 }
 
 int fakeClose(FILE* f) {
@@ -80,6 +87,7 @@ struct InstallTest : testing::Test {
     MessageBoxRecorder boxes;
     Override<decltype(os.fileOpen)> o{os.fileOpen, fakeOpen};
     Override<decltype(os.fileWrite)> w{os.fileWrite, fakeWrite};
+    Override<decltype(os.fileFlush)> fl{os.fileFlush, fakeFlush};
     Override<decltype(os.fileClose)> c{os.fileClose, fakeClose};
     Override<decltype(os.regCreateKeyEx)> k{os.regCreateKeyEx, fakeCreateKey};
     Override<decltype(os.regSetValueEx)> v{os.regSetValueEx, fakeSetValue};
@@ -87,7 +95,7 @@ struct InstallTest : testing::Test {
     std::string target = root + "\\Orvel App";
 
     void SetUp() override {
-        failOpenOf = shortWriteOf = failCloseOf = failKeysWith = failValueNamed = "";
+        failOpenOf = shortWriteOf = failFlushOf = failCloseOf = failKeysWith = failValueNamed = "";
         failAllValues = false;
         openedPaths.clear();
         boxes.boxes.clear();
@@ -237,9 +245,11 @@ TEST_F(InstallTest, FileFailuresLeaveWhatEarlierStepsMade) {
     } cases[] = {
         {&failOpenOf, "ovremove.exe", "Cannot write file:\n%s\nPlease try a different folder."},
         {&shortWriteOf, "ovremove.exe", kCannotFullyWrite},
+        {&failFlushOf, "ovremove.exe", kCannotFullyWrite},
         {&failCloseOf, "ovremove.exe", kCannotFullyWrite},
         {&failOpenOf, "oview.exe", "Cannot write file:\n%s\nPlease try a different folder."},
         {&shortWriteOf, "oview.exe", kCannotFullyWrite},
+        {&failFlushOf, "oview.exe", kCannotFullyWrite},
         {&failCloseOf, "oview.exe", kCannotFullyWrite},
     };
     for (const Case& c : cases) {

@@ -141,6 +141,13 @@ int closeFails(FILE* f) {
     return EOF; // as when the buffered bytes find the disk full
 }
 
+// The buffered bytes find the disk full, and the close that follows says
+// nothing of it, as Wine's C library does.
+int flushFails(FILE* f) {
+    osDefaults.fileFlush(f);
+    return EOF;
+}
+
 struct ProbeTest : testing::Test {
     Override<decltype(os.removeDirectory)> rd{os.removeDirectory, watchRemoveDirectory};
     Override<decltype(os.fileRemove)> fr{os.fileRemove, watchFileRemove};
@@ -231,15 +238,20 @@ TEST_F(ProbeTest, FailuresOnTheWayAreRefusedWithTheCompletedFolder) {
         decltype(os.createDirectory) createDirectory;
         decltype(os.fileOpen) fileOpen;
         decltype(os.fileWrite) fileWrite;
+        decltype(os.fileFlush) fileFlush;
         decltype(os.fileClose) fileClose;
         bool folderStays; // made by the probe before it failed
     } cases[] = {
         {"folder cannot be created", refuseCreateDirectory, osDefaults.fileOpen, osDefaults.fileWrite,
-         osDefaults.fileClose, false},
+         osDefaults.fileFlush, osDefaults.fileClose, false},
         {"file cannot be opened", osDefaults.createDirectory, refuseOpen, osDefaults.fileWrite,
+         osDefaults.fileFlush, osDefaults.fileClose, true},
+        {"short write", osDefaults.createDirectory, osDefaults.fileOpen, writeShort, osDefaults.fileFlush,
          osDefaults.fileClose, true},
-        {"short write", osDefaults.createDirectory, osDefaults.fileOpen, writeShort, osDefaults.fileClose, true},
-        {"close fails", osDefaults.createDirectory, osDefaults.fileOpen, osDefaults.fileWrite, closeFails, true},
+        {"flush fails, close does not say so", osDefaults.createDirectory, osDefaults.fileOpen,
+         osDefaults.fileWrite, flushFails, osDefaults.fileClose, true},
+        {"close fails", osDefaults.createDirectory, osDefaults.fileOpen, osDefaults.fileWrite,
+         osDefaults.fileFlush, closeFails, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -249,6 +261,7 @@ TEST_F(ProbeTest, FailuresOnTheWayAreRefusedWithTheCompletedFolder) {
         Override<decltype(os.createDirectory)> cd{os.createDirectory, c.createDirectory};
         Override<decltype(os.fileOpen)> fo{os.fileOpen, c.fileOpen};
         Override<decltype(os.fileWrite)> fw{os.fileWrite, c.fileWrite};
+        Override<decltype(os.fileFlush)> ff{os.fileFlush, c.fileFlush};
         Override<decltype(os.fileClose)> fc{os.fileClose, c.fileClose};
 
         setTarget("s:");

@@ -11,27 +11,46 @@ std::string freshScratchPath(const std::string& name) {
     return path;
 }
 
-bool removeTree(const std::string& path) {
-    DWORD attr = GetFileAttributesA(path.c_str());
+// Wide calls, so that folders deeper than the narrow calls reach (an
+// installation may make them) can be removed as well: long paths go in the
+// \\?\ form, short ones as they are, so the system reads them as it reads
+// the narrow texts.
+static std::wstring wideForm(const std::wstring& path) {
+    return path.size() >= MAX_PATH - 12 ? L"\\\\?\\" + path : path;
+}
+
+static bool removeTreeW(const std::wstring& path) {
+    std::wstring sys = wideForm(path);
+    DWORD attr = GetFileAttributesW(sys.c_str());
     if (attr == INVALID_FILE_ATTRIBUTES) {
         return true;
     }
     if (!(attr & FILE_ATTRIBUTE_DIRECTORY)) {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        return DeleteFileA(path.c_str()) != 0;
+        SetFileAttributesW(sys.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return DeleteFileW(sys.c_str()) != 0;
     }
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(wideForm(path + L"\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            std::string n = fd.cFileName;
-            if (n != "." && n != "..") {
-                removeTree(path + "\\" + n);
+            std::wstring n = fd.cFileName;
+            if (n != L"." && n != L"..") {
+                removeTreeW(path + L"\\" + n);
             }
-        } while (FindNextFileA(h, &fd));
+        } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
-    return RemoveDirectoryA(path.c_str()) != 0;
+    return RemoveDirectoryW(sys.c_str()) != 0;
+}
+
+bool removeTree(const std::string& path) {
+    std::wstring wide(path.size() + 1, L'\0');
+    int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], (int)wide.size());
+    if (n <= 0) {
+        return false;
+    }
+    wide.resize(n - 1);
+    return removeTreeW(wide);
 }
 
 bool fileExists(const std::string& path) {

@@ -211,6 +211,16 @@ TEST_F(DesktopShortcutTest, FailuresGiveTheirCodesAndWriteNothing) {
     EXPECT_TRUE(folderExists(onUser(kName)));
 }
 
+// A link keeps fewer than MAX_PATH characters of its target; a longer one
+// would come back garbled, so no link is made for it.
+TEST_F(DesktopShortcutTest, ATargetTooLongForALinkIsNotWritten) {
+    std::string longest = "S:\\" + std::string(MAX_PATH - 1 - 3, 't');
+    EXPECT_EQ(desktopShortcut(nullptr, (longest + "t").c_str(), kName, kViewerFolder, "", false), 9);
+    EXPECT_FALSE(fileExists(onUser(kName)));
+    EXPECT_EQ(desktopShortcut(nullptr, longest.c_str(), kName, kViewerFolder, "", false), 0);
+    expectTarget(onUser(kName), longest);
+}
+
 // Display names are kept in 200 wide characters: a longer one is passed over
 // whole, not cut down to something that could match.
 TEST_F(DesktopShortcutTest, DisplayNamesTooLongForTheirBufferNeverMatch) {

@@ -138,6 +138,17 @@ TEST_F(ShortcutTest, ALinkPathThatDoesNotFitIsNotWritten) {
     removeTree(userPrograms + "\\" + subFolder);
 }
 
+// A link keeps fewer than MAX_PATH characters of its target; a longer one
+// would come back garbled, so no link is made for it.
+TEST_F(ShortcutTest, ATargetTooLongForALinkIsNotWritten) {
+    std::string longest = "S:\\" + std::string(MAX_PATH - 1 - 3, 't');
+    std::string tooLong = longest + "t";
+    EXPECT_EQ(installTool.createShortcut(CSIDL_PROGRAMS, kFolder, "Orvel View Demo", longest.c_str()), 0);
+    expectLinkTo(userPrograms + "\\" + kFolder + "\\Orvel View Demo.lnk", longest);
+    EXPECT_EQ(installTool.createShortcut(CSIDL_PROGRAMS, kFolder, "Orvel Test Link", tooLong.c_str()), 9);
+    EXPECT_FALSE(fileExists(userPrograms + "\\" + kFolder + "\\Orvel Test Link.lnk"));
+}
+
 TEST_F(ShortcutTest, OnlyTheTargetIsSet) {
     LinkWatch links;
     ASSERT_EQ(installTool.createShortcut(CSIDL_PROGRAMS, kFolder, "Orvel View Demo", kViewer), 0);

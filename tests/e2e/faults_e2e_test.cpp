@@ -1,0 +1,499 @@
+// What users do to an installer, tried on the built one: any text typed into
+// the folder field, full and read-only drives, a second press of a button
+// while the first one waits on a box, and installing again. Each case must end
+// in a clear message or a correct installation, with nothing written outside
+// the folder that was named. The drives T: (small) and R: (read-only) come
+// from the media fixture (tests/e2e/media).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "installcheck.h"
+#include "installersession.h"
+#include "payload.h"
+#include "scratch.h"
+#include "winstate.h"
+
+namespace {
+
+const char kTextRoot[] = "S:\\ovtext";   // every typed folder lies below it
+const char kAgainRoot[] = "S:\\ovagain"; // the repeated installations
+const char kSmallDrive[] = "T:";
+const char kReadOnlyDrive[] = "R:";
+
+std::string cannotFullyWrite(const std::string& path) {
+    return "Cannot fully write to:\n" + path +
+           "\nMaybe the disk is full?\nPlease cleanup the target volume\nor try a different folder.";
+}
+
+// Every file and folder in folder, by full path; below it too when deep.
+void listInto(const std::string& folder, bool deep, std::set<std::string>* out) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        std::string path = folder + "\\" + name;
+        out->insert(path);
+        if (deep && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            listInto(path, true, out);
+        }
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+}
+
+std::string currentFolder() {
+    char path[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof path, path);
+    std::string s = path;
+    while (!s.empty() && s.back() == '\\') {
+        s.pop_back();
+    }
+    return s;
+}
+
+// What the installer could write to by mistake: all of S:, and the top of
+// Wine's C: and of the folder the installer runs in (it inherits ours).
+struct Places {
+    std::set<std::string> paths;
+    static Places now() {
+        Places p;
+        listInto("S:", true, &p.paths);
+        listInto("C:", false, &p.paths);
+        listInto(currentFolder(), false, &p.paths);
+        return p;
+    }
+};
+
+bool isBelow(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '\\';
+}
+
+// Everything that appeared since before must be folder, a folder on the way
+// to it, or inside it; with an empty folder nothing may appear.
+void expectNothingNewOutside(const Places& before, const std::string& folder) {
+    for (const std::string& path : Places::now().paths) {
+        if (before.paths.count(path)) {
+            continue;
+        }
+        bool allowed = !folder.empty() && (path == folder || isBelow(folder, path) || isBelow(path, folder));
+        EXPECT_TRUE(allowed) << path << " appeared, outside " << (folder.empty() ? "(nothing named)" : folder);
+    }
+}
+
+int payloadSize(const unsigned char* (*payload)(int*)) {
+    int size = 0;
+    payload(&size);
+    return size;
+}
+
+std::string repeat(char c, size_t n) {
+    return std::string(n, c);
+}
+
+struct FaultsE2E : InstallerSession {
+    static void cleanUp() {
+        removeInstallationTraces();
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tamberlin"); // only when nothing else is under it
+        removeTree(kTextRoot);
+        removeTree(kAgainRoot);
+        removeTree(programFilesTarget()); // where an unguarded second press would install
+        emptySmallDrive();
+    }
+
+    static void emptySmallDrive() {
+        std::set<std::string> left;
+        listInto(kSmallDrive, false, &left);
+        for (const std::string& path : left) {
+            removeTree(path);
+        }
+    }
+
+    void SetUp() override {
+        InstallerSession::SetUp();
+        cleanUp();
+    }
+
+    void TearDown() override {
+        InstallerSession::TearDown();
+        cleanUp();
+    }
+
+    // Skips, saying why, when the fixture could not mount T: and R:.
+    static bool mediaMissing(std::string* why) {
+        if (GetFileAttributesA("T:\\") != INVALID_FILE_ATTRIBUTES &&
+            GetFileAttributesA("R:\\existing") != INVALID_FILE_ATTRIBUTES) {
+            return false;
+        }
+        *why = readFile(wineHostPath(OV_MEDIA_DIR) + "\\skip-reason");
+        if (why->empty()) {
+            *why = "the drives T: and R: are not mapped (the media fixture did not run)";
+        }
+        return true;
+    }
+
+    // Fills T: so that exactly freeUnits allocation units stay free.
+    static void leaveFreeOnSmallDrive(ULONGLONG freeUnits, ULONGLONG unit) {
+        emptySmallDrive();
+        ULARGE_INTEGER available, total, free;
+        ASSERT_TRUE(GetDiskFreeSpaceExA("T:\\", &available, &total, &free));
+        ASSERT_GE(available.QuadPart, freeUnits * unit) << "T: is too small for this case";
+        std::string filler((size_t)(available.QuadPart - freeUnits * unit), 'f');
+        HANDLE h = CreateFileA("T:\\filler", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        BOOL ok = filler.empty() || WriteFile(h, filler.data(), (DWORD)filler.size(), &written, nullptr);
+        CloseHandle(h);
+        ASSERT_TRUE(ok && written == filler.size());
+        ASSERT_TRUE(GetDiskFreeSpaceExA("T:\\", &available, &total, &free));
+        ASSERT_EQ(available.QuadPart, freeUnits * unit) << "T: does not count its space in whole units";
+    }
+
+    static ULONGLONG smallDriveUnit() {
+        DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+        if (!GetDiskFreeSpaceA("T:\\", &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) {
+            return 0;
+        }
+        return (ULONGLONG)sectorsPerCluster * bytesPerSector;
+    }
+
+    // Posts a character to edit behind everything posted to the program so
+    // far, and waits until the edit shows it: by then the program has taken
+    // every message posted before it.
+    static bool drainPosted(HWND edit) {
+        std::string before = windowText(edit);
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(edit, EM_SETSEL, before.size(), before.size(), SMTO_ABORTIFHUNG, kWaitShown, &ignored);
+        PostMessageA(edit, WM_CHAR, '#', 1);
+        return waitUntil([&] { return windowText(edit) == before + "#"; }, kWaitShown);
+    }
+
+    size_t messageBoxesShown() { return installer.visibleWindows(isMessageBox).size(); }
+    size_t folderDialogsShown() { return installer.visibleWindows(isFolderDialog).size(); }
+};
+
+// Folder texts typed into the field, each with what it must give. Outcomes
+// that Wine gives where Windows would differ are noted.
+enum Outcome { kWrongPath, kCannotWrite, kInstalls };
+struct TypedFolder {
+    std::string typed;
+    Outcome outcome;
+    // kCannotWrite: the folder its message names (the first 551 characters
+    // as typed, completed). kInstalls: the folder recorded and shown in the
+    // links, as typed without trailing backslashes.
+    std::string folder;
+    // Where files and folders may appear: the folder as the file system
+    // lists it, or "" when nothing may appear at all.
+    std::string mayMake;
+    // kInstalls: whether the links can be made.
+    bool linked;
+};
+
+std::vector<TypedFolder> typedFolders() {
+    const std::string root = kTextRoot;
+    const std::string missing = unmappedDrive() + "\\x";
+    // The narrow file calls take paths of up to 260 characters here (259 on
+    // Windows); the C library's file calls go wide and take longer ones; a
+    // link holds a target of up to 259; the folder field takes 551.
+    const std::string linkable = root + "\\" + repeat('L', 259 - 13 - root.size() - 1);
+    const std::string longest = root + "\\" + repeat('L', 260 - root.size() - 1);
+    const std::string tooLong = root + "\\" + repeat('L', 261 - root.size() - 1);
+    const std::string deep = root + "\\" + repeat('a', 200) + "\\" + repeat('b', 200) + "\\";
+    const std::string full551 = deep + repeat('c', 551 - deep.size());
+    const std::string typed600 = deep + repeat('c', 600 - deep.size());
+    const std::string umlaut = root + "\\\xDC" "bung";
+    return {
+        // Not a drive, a colon and a backslash: refused before anything is made.
+        {"\\\\server\\share\\x", kWrongPath, "", "", false},
+        {"app\\x", kWrongPath, "", "", false},
+        {"\\ovtext", kWrongPath, "", "", false},
+        {"c:tools", kWrongPath, "", "", false},
+        {"c:/x", kWrongPath, "", "", false},
+        {" S:\\ovtext", kWrongPath, "", "", false},
+        {"", kWrongPath, "", "", false},
+        // Trailing backslashes are dropped before anything is recorded.
+        {root + "\\trail\\", kInstalls, root + "\\trail", root + "\\trail", true},
+        {root + "\\trail\\\\\\", kInstalls, root + "\\trail", root + "\\trail", true},
+        // A letter of the system's code page (cp1252 here).
+        {umlaut, kInstalls, umlaut, umlaut, true},
+        // Names no file may bear: the system refuses to make the folder. The
+        // probe has made the folders on the way, which stay.
+        {root + "\\a*b", kCannotWrite, root + "\\a*b", root + "\\a*b", false},
+        {root + "\\a?b", kCannotWrite, root + "\\a?b", root + "\\a?b", false},
+        {root + "\\a<b", kCannotWrite, root + "\\a<b", root + "\\a<b", false},
+        {root + "\\a>b", kCannotWrite, root + "\\a>b", root + "\\a>b", false},
+        {root + "\\a|b", kCannotWrite, root + "\\a|b", root + "\\a|b", false},
+        {root + "\\a\"b", kCannotWrite, root + "\\a\"b", root + "\\a\"b", false},
+        // Wine makes a folder "a:b"; Windows would take it for a stream and refuse.
+        {root + "\\a:b", kInstalls, root + "\\a:b", root + "\\a:b", true},
+        // Device names. Wine answers CON and COM1 as existing non-folders and
+        // claims to have made NUL and nul.txt without making anything; either
+        // way the probe file cannot be written, and nothing appears.
+        {root + "\\CON", kCannotWrite, root + "\\CON", "", false},
+        {root + "\\NUL", kCannotWrite, root + "\\NUL", "", false},
+        {root + "\\nul.txt", kCannotWrite, root + "\\nul.txt", "", false},
+        {root + "\\COM1", kCannotWrite, root + "\\COM1", "", false},
+        // A trailing dot is dropped by the system, as on Windows: the folder
+        // is "dir", and "dir." finds it again, so the installation is whole.
+        // The records keep the text as typed; the links name "dir".
+        {root + "\\dir.", kInstalls, root + "\\dir.", root + "\\dir", true},
+        // A trailing blank is dropped when the folder is made, but not inside
+        // the probe file's path: "dir \oviewtmp.exe" is not found, the probe
+        // refuses, and the empty folder "dir" that it made stays.
+        {root + "\\dir ", kCannotWrite, root + "\\dir ", root + "\\dir", false},
+        // A drive that does not exist.
+        {missing, kCannotWrite, missing, "", false},
+        // Lengths. Up to 246 characters every file path fits a link target.
+        // Up to 260 the folder can be made and the files written, but a link
+        // could not hold their paths: the installation is whole, without
+        // links. One more character and the folder cannot be made. A text
+        // over 551 characters is used cut to its first 551.
+        {linkable, kInstalls, linkable, linkable, true},
+        {longest, kInstalls, longest, longest, false},
+        {tooLong, kCannotWrite, tooLong, tooLong, false},
+        {full551, kCannotWrite, full551, full551, false},
+        {typed600, kCannotWrite, full551, full551, false},
+        // A file where a folder on the way should be.
+        {root + "\\file\\sub", kCannotWrite, root + "\\file\\sub", "", false},
+    };
+}
+
+TEST_F(FaultsE2E, FolderTextsTypedIntoTheField) {
+    for (const TypedFolder& c : typedFolders()) {
+        SCOPED_TRACE("typed \"" + c.typed + "\" (" + std::to_string(c.typed.size()) + " characters)");
+        ASSERT_NO_FATAL_FAILURE(cleanUp());
+        ASSERT_TRUE(CreateDirectoryA(kTextRoot, nullptr));
+        writeFile(std::string(kTextRoot) + "\\file", "a file of the user's");
+        Places before = Places::now();
+
+        if (!installer.running()) {
+            ASSERT_NO_FATAL_FAILURE(open());
+        }
+        ASSERT_NO_FATAL_FAILURE(installTo(c.typed));
+        if (c.outcome == kInstalls) {
+            HWND done = waitForCompletionPage();
+            ASSERT_TRUE(done) << installer.failure;
+            pressEscape(done);
+            ASSERT_NO_FATAL_FAILURE(expectExitCode0());
+            expectFilesAndRecords(c.folder);
+            if (c.linked) {
+                expectLinks(c.folder, kUserDesktop);
+            } else {
+                expectNoLinks();
+            }
+            EXPECT_TRUE(folderExists(c.mayMake)) << c.mayMake;
+        } else {
+            if (c.outcome == kWrongPath) {
+                ASSERT_NO_FATAL_FAILURE(expectBox("Wrong Installation Path", kWrongPathText));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(expectBox("Cannot write into Installation Path", probeMessage(c.folder)));
+            }
+            ASSERT_TRUE(IsWindowVisible(page)) << "the main page closed";
+            EXPECT_EQ(windowText(item(kFolderField)), c.typed);
+            expectNothingInstalled();
+        }
+        expectNothingNewOutside(before, c.mayMake);
+        EXPECT_EQ(readFile(std::string(kTextRoot) + "\\file"), "a file of the user's");
+    }
+    if (installer.running()) {
+        pressEscape(page);
+        expectExitCode0();
+    }
+}
+
+TEST_F(FaultsE2E, FullAndReadOnlyDrivesAreRefusedByTheProbe) {
+    std::string why;
+    if (mediaMissing(&why)) {
+        GTEST_SKIP() << why;
+    }
+    ULONGLONG unit = smallDriveUnit();
+    ASSERT_GT(unit, 0u);
+    ASSERT_NO_FATAL_FAILURE(leaveFreeOnSmallDrive(0, unit));
+    std::set<std::string> readOnlyBefore;
+    listInto(kReadOnlyDrive, true, &readOnlyBefore);
+
+    struct Case {
+        std::string typed;
+        std::string folder; // as the message names it
+    } cases[] = {
+        {"R:\\ovdemo", "R:\\ovdemo"},     // no folder can be made there
+        {"R:\\existing", "R:\\existing"}, // no file can be written into it
+        {"R:", "R:\\ovdemo"},
+        {"T:\\ovdemo", "T:\\ovdemo"},     // full: the probe's bytes find no room
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(installTo(c.typed));
+        ASSERT_NO_FATAL_FAILURE(expectBox("Cannot write into Installation Path", probeMessage(c.folder)));
+        ASSERT_TRUE(IsWindowVisible(page)) << "the main page closed";
+        EXPECT_EQ(windowText(item(kFolderField)), c.typed);
+    }
+    pressEscape(page);
+    expectExitCode0();
+    expectNothingInstalled();
+
+    std::set<std::string> readOnlyAfter;
+    listInto(kReadOnlyDrive, true, &readOnlyAfter);
+    EXPECT_EQ(readOnlyAfter, readOnlyBefore);
+    // The folder the probe made stays; no probe file is left in it.
+    std::set<std::string> small;
+    listInto(kSmallDrive, true, &small);
+    EXPECT_EQ(small, (std::set<std::string>{"T:\\filler", "T:\\ovdemo"}));
+}
+
+TEST_F(FaultsE2E, ADiskThatFillsUpDuringTheInstallationLeavesNoPartFile) {
+    std::string why;
+    if (mediaMissing(&why)) {
+        GTEST_SKIP() << why;
+    }
+    ULONGLONG unit = smallDriveUnit();
+    ASSERT_GT(unit, 0u);
+    ULONGLONG uninstallerUnits = (payloadSize(uninstallerPayload) + unit - 1) / unit;
+    ULONGLONG viewerUnits = (payloadSize(viewerPayload) + unit - 1) / unit;
+    ASSERT_GE(uninstallerUnits, 3u) << "the uninstaller is too small to fill a disk with";
+    ASSERT_GE(viewerUnits, 2u);
+    const std::string folder = "T:\\ovdemo";
+    const std::string uninstaller = folder + "\\ovremove.exe";
+    const std::string viewer = folder + "\\oview.exe";
+
+    // The probe needs one unit, and gives it back. The C library writes the
+    // whole units of a large write at once and keeps the rest in its buffer
+    // until the file is closed: two units short, the write itself comes out
+    // short; one unit short, only the buffered tail fails, at its flush.
+    struct Case {
+        const char* what;
+        ULONGLONG freeUnits;
+        std::string failing;
+    } cases[] = {
+        {"the uninstaller is two units short", uninstallerUnits - 2, uninstaller},
+        {"the viewer is one unit short", uninstallerUnits + viewerUnits - 1, viewer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cleanUp();
+        ASSERT_NO_FATAL_FAILURE(leaveFreeOnSmallDrive(c.freeUnits, unit));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(installTo(folder));
+        ASSERT_NO_FATAL_FAILURE(expectBox("Error - Installation Failed", cannotFullyWrite(c.failing)));
+        expectExitCode0();
+
+        std::set<std::string> left;
+        listInto(folder, true, &left);
+        bool viewerFailed = c.failing == viewer;
+        std::set<std::string> expected;
+        if (viewerFailed) {
+            expected.insert(uninstaller);
+        }
+        EXPECT_EQ(left, expected) << "a partly written file, or the probe file, was left";
+        std::string data;
+        EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
+        EXPECT_EQ(data, folder);
+        EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
+        EXPECT_FALSE(fileExists(userDesktopLink()));
+        if (!viewerFailed) {
+            EXPECT_FALSE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", &data));
+            EXPECT_FALSE(folderExists(commonStartMenuFolder()));
+            continue;
+        }
+        EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload)) << "the uninstaller differs";
+        EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", &data));
+        EXPECT_EQ(data, "\"" + uninstaller + "\"");
+        LinkInfo link;
+        EXPECT_TRUE(readLink(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk", &link));
+        EXPECT_TRUE(samePath(link.target, uninstaller)) << link.target;
+    }
+}
+
+TEST_F(FaultsE2E, ASecondPressWhileTheFirstOneWaitsIsIgnored) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    HWND field = item(kFolderField);
+
+    // A folder the drive-letter rule refuses: its box waits for OK. The page
+    // stays enabled under it, so the presses reach the page.
+    ASSERT_NO_FATAL_FAILURE(installTo("ovdemo"));
+    HWND box = installer.waitForMessageBox(kWaitWindow);
+    ASSERT_TRUE(box) << installer.failure;
+    for (int id : {kInstallSelected, kInstallProgramFiles, kBrowse}) {
+        click(item(id));
+    }
+    ASSERT_TRUE(drainPosted(field)) << windowText(field);
+    EXPECT_EQ(messageBoxesShown(), 1u);
+    EXPECT_EQ(folderDialogsShown(), 0u);
+    EXPECT_EQ(windowText(field), "ovdemo#") << "the Program Files button was carried out";
+    pressOk(box);
+    ASSERT_TRUE(installer.waitForClose(box, kWaitWindow)) << installer.failure;
+    ASSERT_TRUE(drainPosted(field));
+    EXPECT_EQ(messageBoxesShown(), 0u) << "a press was kept and carried out later";
+
+    // The folder dialog: the page is its owner and disabled, but a posted
+    // command still reaches it.
+    click(item(kBrowse));
+    HWND dialog = installer.waitForWindow(isFolderDialog, "folder dialog", kWaitWindow);
+    ASSERT_TRUE(dialog) << installer.failure;
+    for (int id : {kInstallSelected, kInstallProgramFiles, kBrowse}) {
+        click(item(id));
+    }
+    ASSERT_TRUE(drainPosted(field)) << windowText(field);
+    EXPECT_EQ(folderDialogsShown(), 1u);
+    EXPECT_EQ(messageBoxesShown(), 0u);
+    click(control(dialog, IDCANCEL));
+    ASSERT_TRUE(installer.waitForClose(dialog, kWaitWindow)) << installer.failure;
+
+    // Once nothing waits any more, the buttons work again.
+    ASSERT_NO_FATAL_FAILURE(installTo("ovdemo"));
+    ASSERT_NO_FATAL_FAILURE(expectBox("Wrong Installation Path", kWrongPathText));
+    pressEscape(page);
+    expectExitCode0();
+    expectNothingInstalled();
+}
+
+TEST_F(FaultsE2E, InstallingAgainAndThenElsewhereLeavesConsistentInstallations) {
+    const std::string first = std::string(kAgainRoot) + "\\first";
+    const std::string second = std::string(kAgainRoot) + "\\second";
+    struct Run {
+        std::string folder;
+        Desktop desktop;
+    } runs[] = {
+        {first, kUserDesktop},
+        {first, kUserDesktop},
+        {second, kDesktopLinkNotChecked}, // checked below
+    };
+    for (const Run& run : runs) {
+        const std::string& folder = run.folder;
+        SCOPED_TRACE(folder);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(installTo(folder));
+        HWND done = waitForCompletionPage();
+        ASSERT_TRUE(done) << installer.failure;
+        pressEscape(done);
+        expectExitCode0();
+        expectInstalled(folder, run.desktop);
+
+        std::set<std::string> links;
+        listInto(commonStartMenuFolder(), true, &links);
+        EXPECT_EQ(links.size(), 2u) << "the Start menu holds more than the two links";
+        std::set<std::string> files;
+        listInto(folder, true, &files);
+        EXPECT_EQ(files, (std::set<std::string>{folder + "\\oview.exe", folder + "\\ovremove.exe"}));
+    }
+    // The earlier installation is not removed, and its desktop shortcut
+    // stays: an item of that name on the desktop keeps a second from being
+    // made, so the icon still opens the first folder's viewer.
+    EXPECT_TRUE(readFile(first + "\\oview.exe") == payloadText(viewerPayload));
+    LinkInfo link;
+    EXPECT_TRUE(readLink(userDesktopLink(), &link));
+    EXPECT_TRUE(samePath(link.target, first + "\\oview.exe")) << link.target;
+}
+
+} // namespace

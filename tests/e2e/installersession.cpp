@@ -1,0 +1,222 @@
+#include "installersession.h"
+
+#include <shlobj.h>
+
+#include "installcheck.h"
+#include "payload.h"
+#include "scratch.h"
+#include "winstate.h"
+
+const char kPageCaption[] = "Orvel View Pro Demo Installation";
+const char kWrongPathText[] = "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n";
+const char kCannotWriteCaption[] = "Cannot write into Installation Path";
+const char kWrongPathCaption[] = "Wrong Installation Path";
+const char kInstallFailedCaption[] = "Error - Installation Failed";
+
+std::string probeMessage(const std::string& folder) {
+    return "Please make sure that the folder\n\n" + folder +
+           "\n\ncan be written to. You may need administrator rights.\n\nOn Windows XP: run the installer using "
+           "\"Run As\" as Administrator.";
+}
+
+std::string programFilesTarget() {
+    return specialFolder(CSIDL_PROGRAM_FILES) + "\\OrvelViewDemo";
+}
+
+std::string screenshotPath(const char* name) {
+    CreateDirectoryA(wineHostPath(OV_SCREENSHOT_DIR).c_str(), nullptr);
+    return wineHostPath(OV_SCREENSHOT_DIR) + "\\" + name;
+}
+
+std::string payloadText(const unsigned char* (*payload)(int*)) {
+    int size = 0;
+    const unsigned char* bytes = payload(&size);
+    return std::string((const char*)bytes, size);
+}
+
+// The path as the system reads it (a trailing dot of a name dropped, for
+// instance), or the text itself when the system cannot take it.
+static std::string fullPath(const std::string& path) {
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return n > 0 && n < sizeof full ? std::string(full, n) : path;
+}
+
+bool samePath(const std::string& a, const std::string& b) {
+    return lstrcmpiA(fullPath(a).c_str(), fullPath(b).c_str()) == 0;
+}
+
+bool isMainPage(HWND w) {
+    return windowText(w) == kPageCaption && control(w, kFolderField);
+}
+
+bool isCompletionPage(HWND w) {
+    return windowText(w) == kPageCaption && control(w, kDoneText);
+}
+
+bool isFolderDialog(HWND w) {
+    if (className(w) != "#32770" || isMessageBox(w) || windowText(w) == kPageCaption) {
+        return false;
+    }
+    for (HWND child : childWindows(w)) {
+        if (className(child) == "SysTreeView32") {
+            return true;
+        }
+    }
+    return false;
+}
+
+HWND childOfClass(HWND parent, const char* kind) {
+    for (HWND child : childWindows(parent)) {
+        if (className(child) == kind) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+std::string unmappedDrive() {
+    DWORD drives = GetLogicalDrives();
+    for (char letter = 'Q'; letter <= 'Y'; letter++) {
+        if (!(drives & (1u << (letter - 'A')))) {
+            return std::string(1, letter) + ":";
+        }
+    }
+    return "";
+}
+
+void InstallerSession::SetUp() {
+    const char* display = getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "no display: run the tests through scripts/test, which provides one";
+}
+
+void InstallerSession::TearDown() {
+    installer.kill();
+}
+
+void InstallerSession::open(const std::string& arguments) {
+    std::string command = "\"" + wineHostPath(OV_INSTALLER) + "\"";
+    if (!arguments.empty()) {
+        command += " " + arguments;
+    }
+    ASSERT_TRUE(installer.start(command)) << installer.failure;
+    page = installer.waitForWindow(isMainPage, "main page", kWaitWindow);
+    ASSERT_TRUE(page) << installer.failure;
+}
+
+void InstallerSession::installTo(const std::string& folder, int button) {
+    ASSERT_TRUE(typeText(item(kFolderField), folder)) << windowText(item(kFolderField));
+    click(item(button));
+}
+
+void InstallerSession::expectBox(const std::string& caption, const std::string& text, const char* picture) {
+    HWND box = installer.waitForMessageBox(kWaitWindow);
+    ASSERT_TRUE(box) << installer.failure;
+    MessageBoxContents shown = readMessageBox(box);
+    EXPECT_EQ(shown.caption, caption);
+    EXPECT_EQ(shown.text, text);
+    EXPECT_TRUE(hasOnlyOkButton(shown)) << shown.buttons.size() << " buttons";
+    EXPECT_FALSE(shown.icon);
+    EXPECT_EQ(shown.owner, nullptr); // the page stays usable while it is open
+    if (picture) {
+        EXPECT_TRUE(saveScreenshot({page, box}, screenshotPath(picture)));
+    }
+    pressOk(box);
+    ASSERT_TRUE(installer.waitForClose(box, kWaitWindow)) << installer.failure;
+}
+
+HWND InstallerSession::waitForCompletionPage() {
+    HWND done = installer.waitForWindow(isCompletionPage, "completion page", kWaitWindow);
+    if (done) {
+        EXPECT_EQ(windowText(control(done, kDoneText)), "Installation done.");
+    }
+    return done;
+}
+
+void InstallerSession::expectExitCode0() {
+    DWORD code = 99;
+    ASSERT_TRUE(installer.waitForExit(kWaitExit, &code)) << installer.failure;
+    EXPECT_EQ(code, 0u);
+}
+
+void InstallerSession::expectInstalled(const std::string& folder, Desktop desktop) {
+    expectFilesAndRecords(folder);
+    expectLinks(folder, desktop);
+}
+
+void InstallerSession::expectFilesAndRecords(const std::string& folder) {
+    std::string viewer = folder + "\\oview.exe";
+    std::string uninstaller = folder + "\\ovremove.exe";
+    EXPECT_TRUE(readFile(viewer) == payloadText(viewerPayload)) << viewer << " differs from the payload";
+    EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload)) << uninstaller << " differs";
+    EXPECT_FALSE(fileExists(folder + "\\oviewtmp.exe"));
+
+    std::string installDir;
+    EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &installDir));
+    EXPECT_EQ(installDir, folder);
+
+    struct Value {
+        const char* name;
+        std::string data;
+    } values[] = {
+        {"", "Remove Orvel View entries"},
+        {"DisplayIcon", uninstaller},
+        {"DisplayName", "Orvel View Demo"},
+        {"DisplayVersion", "1.5.8"},
+        {"Publisher", "Tamberlin Technologies"},
+        {"UninstallString", "\"" + uninstaller + "\""}, // a command line: quoted
+    };
+    for (const Value& v : values) {
+        std::string data;
+        EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, v.name, &data)) << "\"" << v.name << "\"";
+        EXPECT_EQ(data, v.data) << "\"" << v.name << "\"";
+    }
+    std::string about;
+    EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "URLInfoAbout", &about));
+    EXPECT_EQ(about.rfind("http", 0), 0u) << about;
+}
+
+void InstallerSession::expectLinks(const std::string& folder, Desktop desktop) {
+    std::string viewer = folder + "\\oview.exe";
+    std::string uninstaller = folder + "\\ovremove.exe";
+    LinkInfo link;
+    EXPECT_TRUE(readLink(commonStartMenuFolder() + "\\Orvel View Demo.lnk", &link));
+    EXPECT_TRUE(samePath(link.target, viewer)) << link.target;
+    EXPECT_TRUE(readLink(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk", &link));
+    EXPECT_TRUE(samePath(link.target, uninstaller)) << link.target;
+    EXPECT_FALSE(folderExists(userStartMenuFolder()));
+
+    if (desktop == kDesktopLinkNotChecked) {
+        return;
+    }
+    std::string wanted = desktop == kCommonDesktop ? commonDesktopLink() : userDesktopLink();
+    std::string other = desktop == kCommonDesktop ? userDesktopLink() : commonDesktopLink();
+    EXPECT_FALSE(fileExists(other));
+    if (desktop == kNoDesktopLink) {
+        EXPECT_FALSE(fileExists(wanted));
+        return;
+    }
+    link = LinkInfo();
+    EXPECT_TRUE(readLink(wanted, &link)) << wanted;
+    EXPECT_TRUE(samePath(link.target, viewer)) << link.target;
+    EXPECT_TRUE(samePath(link.workDir, folder)) << link.workDir;
+    EXPECT_EQ(link.arguments, "");
+}
+
+void InstallerSession::expectNoLinks() {
+    EXPECT_FALSE(folderExists(commonStartMenuFolder()));
+    EXPECT_FALSE(folderExists(userStartMenuFolder()));
+    EXPECT_FALSE(fileExists(userDesktopLink()));
+    EXPECT_FALSE(fileExists(commonDesktopLink()));
+}
+
+void InstallerSession::expectNothingInstalled() {
+    std::string data;
+    EXPECT_FALSE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
+    EXPECT_FALSE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", &data));
+    EXPECT_FALSE(folderExists(commonStartMenuFolder()));
+    EXPECT_FALSE(folderExists(userStartMenuFolder()));
+    EXPECT_FALSE(fileExists(userDesktopLink()));
+    EXPECT_FALSE(fileExists(commonDesktopLink()));
+    EXPECT_FALSE(folderExists("c:\\app\\ovdemo"));
+}

@@ -1,0 +1,79 @@
+// What the end-to-end tests of the built installer share: its windows and
+// texts, and a fixture that starts it, works its main page, answers its boxes
+// and checks what an installation left in Wine's registry, files and links.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver.h"
+
+extern const char kPageCaption[];
+extern const char kWrongPathText[];
+extern const char kCannotWriteCaption[];
+extern const char kWrongPathCaption[];
+extern const char kInstallFailedCaption[];
+
+enum {
+    kTitle = 2310,
+    kFolderField = 1200,
+    kBrowse = 1201,
+    kDesktopIcon = 1150,
+    kInstallSelected = 1105,
+    kInstallProgramFiles = 1103,
+    kHelpLine = 2390,
+    kDoneText = 2320,
+    kDoneOk = IDCANCEL, // the completion page's OK ends the program like a cancel
+};
+
+// The probe's refusal for folder.
+std::string probeMessage(const std::string& folder);
+std::string programFilesTarget();
+std::string screenshotPath(const char* name);
+std::string payloadText(const unsigned char* (*payload)(int*));
+// Whether the system takes a and b for the same path.
+bool samePath(const std::string& a, const std::string& b);
+
+bool isMainPage(HWND w);
+bool isCompletionPage(HWND w);
+bool isFolderDialog(HWND w);
+HWND childOfClass(HWND parent, const char* kind);
+
+// A drive letter that Wine does not map, for a folder that cannot be created.
+std::string unmappedDrive();
+
+struct InstallerSession : testing::Test {
+    DrivenProgram installer;
+    HWND page = nullptr;
+
+    // Fails the test when there is no display to drive the installer on.
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the installer and waits for its main page.
+    void open(const std::string& arguments = "");
+    HWND item(int id) { return control(page, id); }
+
+    // Types folder into the field and presses the button, as a user does.
+    void installTo(const std::string& folder, int button = kInstallSelected);
+
+    // Waits for the message box, checks its kind and texts, keeps a picture
+    // of it when asked, presses OK and waits for it to go.
+    void expectBox(const std::string& caption, const std::string& text, const char* picture = nullptr);
+
+    HWND waitForCompletionPage();
+    void expectExitCode0();
+
+    // The whole installation in folder, with the desktop shortcut where asked
+    // (or with the desktop left to the caller).
+    enum Desktop { kNoDesktopLink, kUserDesktop, kCommonDesktop, kDesktopLinkNotChecked };
+    static void expectInstalled(const std::string& folder, Desktop desktop);
+    // Its two parts: the files in folder and the registry records naming it;
+    // the Start-menu links and the desktop link to the files in folder.
+    static void expectFilesAndRecords(const std::string& folder);
+    static void expectLinks(const std::string& folder, Desktop desktop);
+    // No link of the installation anywhere, nor a Start-menu folder for one.
+    static void expectNoLinks();
+    static void expectNothingInstalled();
+};
