@@ -259,13 +259,10 @@ void hover(HWND control) {
     GetWindowRect(control, &r);
     int x = (r.left + r.right) / 2;
     int y = (r.top + r.bottom) / 2;
-    // A pointer that is already there would send no motion: nudge it first.
-    POINT now = {};
-    GetCursorPos(&now);
-    if (now.x == x && now.y == y) {
-        SetCursorPos(x + 1, y);
-        Sleep(50);
-    }
+    // Come in from just outside the control, so that the pointer moves over
+    // it even when it was already there.
+    SetCursorPos(r.left > 2 ? r.left - 2 : r.right + 2, y);
+    Sleep(50);
     SetCursorPos(x, y);
 }
 

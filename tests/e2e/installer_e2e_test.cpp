@@ -199,10 +199,19 @@ TEST_F(InstallerE2E, AsAdminSwitchPutsTheDesktopIconOnTheAllUsersDesktop) {
 TEST_F(InstallerE2E, HoverHelpFollowsTheTwoInstallButtons) {
     ASSERT_NO_FATAL_FAILURE(open());
     HWND help = item(kHelpLine);
-    hover(item(kInstallProgramFiles));
-    EXPECT_TRUE(waitUntil([&] { return windowText(help) == kHelp1103; }, kWaitShown)) << windowText(help);
-    hover(item(kInstallSelected));
-    EXPECT_TRUE(waitUntil([&] { return windowText(help) == kHelp1105; }, kWaitShown)) << windowText(help);
+    // A pointer motion that the display delivers before the page is ready
+    // for it is lost, as it would be for a user: move again until it shows.
+    auto hoverShows = [&](int id, const char* text) {
+        for (int attempt = 0; attempt < 5; attempt++) {
+            hover(item(id));
+            if (waitUntil([&] { return windowText(help) == text; }, kWaitShown / 5)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(hoverShows(kInstallProgramFiles, kHelp1103)) << windowText(help);
+    EXPECT_TRUE(hoverShows(kInstallSelected, kHelp1105)) << windowText(help);
 
     // Other controls leave the last help text in place. Nothing shows when
     // their hover has been handled, so the text is watched for a while.
