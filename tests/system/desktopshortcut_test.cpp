@@ -44,7 +44,7 @@ HRESULT WINAPI noLinkObject(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* out) {
 struct DesktopShortcutTest : testing::Test {
     std::string userDesktop = specialFolder(CSIDL_DESKTOPDIRECTORY);
     std::string commonDesktop = specialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
-    char savedDir[MAX_PATH] = "";
+    CurrentDirOnScratch currentDir;
     std::vector<std::string> names = {kName, "ORVEL VIEW DEMO", "Orvel View Demo Old"};
 
     std::string onUser(const std::string& name) { return userDesktop + "\\" + name + ".lnk"; }
@@ -62,15 +62,9 @@ struct DesktopShortcutTest : testing::Test {
         ASSERT_NE(userDesktop, commonDesktop);
         installTool.asAdmin = 0;
         clean();
-        // A link path built from an empty folder would land in the root of
-        // the current drive: make that the scratch drive. Its root, because
-        // the shell's helper processes start in the current folder and keep
-        // it busy for a while.
-        GetCurrentDirectoryA(sizeof savedDir, savedDir);
-        ASSERT_TRUE(SetCurrentDirectoryA("S:\\"));
+        ASSERT_TRUE(currentDir.moved);
     }
     void TearDown() override {
-        SetCurrentDirectoryA(savedDir);
         clean();
         removeTree("S:\\Orvel View Demo.lnk");
         installTool.asAdmin = 0;

@@ -142,3 +142,12 @@ LinkWatch::~LinkWatch() {
     os.coCreateInstance = saved;
     activeWatch = nullptr;
 }
+
+CurrentDirOnScratch::CurrentDirOnScratch() {
+    GetCurrentDirectoryA(sizeof saved, saved);
+    moved = SetCurrentDirectoryA("S:\\") != 0;
+}
+
+CurrentDirOnScratch::~CurrentDirOnScratch() {
+    SetCurrentDirectoryA(saved);
+}

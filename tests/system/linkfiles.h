@@ -28,3 +28,16 @@ struct LinkWatch {
     LinkWatch& operator=(const LinkWatch&) = delete;
     decltype(&CoCreateInstance) saved;
 };
+
+// For a test's life the current folder is the scratch drive's root: a link
+// path built from an empty folder would land in the root of the current
+// drive, so a fault shows up there. The root, because the shell's helper
+// processes start in the current folder and keep it busy for a while.
+struct CurrentDirOnScratch {
+    char saved[MAX_PATH] = "";
+    bool moved = false;
+    CurrentDirOnScratch();
+    ~CurrentDirOnScratch();
+    CurrentDirOnScratch(const CurrentDirOnScratch&) = delete;
+    CurrentDirOnScratch& operator=(const CurrentDirOnScratch&) = delete;
+};

@@ -44,7 +44,7 @@ BOOL WINAPI noPathForCommonPrograms(PCIDLIST_ABSOLUTE list, LPSTR out) {
 struct ShortcutTest : testing::Test {
     std::string commonPrograms = specialFolder(CSIDL_COMMON_PROGRAMS);
     std::string userPrograms = specialFolder(CSIDL_PROGRAMS);
-    char savedDir[MAX_PATH] = "";
+    CurrentDirOnScratch currentDir;
     Override<decltype(os.createDirectory)> watch{os.createDirectory, watchCreateDirectory};
 
     void clean() {
@@ -61,15 +61,9 @@ struct ShortcutTest : testing::Test {
         installTool.asAdmin = 0;
         createdFolders.clear();
         clean();
-        // A link path built from an empty folder would land in the root of
-        // the current drive: make that the scratch drive. Its root, because
-        // the shell's helper processes start in the current folder and keep
-        // it busy for a while.
-        GetCurrentDirectoryA(sizeof savedDir, savedDir);
-        ASSERT_TRUE(SetCurrentDirectoryA("S:\\"));
+        ASSERT_TRUE(currentDir.moved);
     }
     void TearDown() override {
-        SetCurrentDirectoryA(savedDir);
         clean();
         removeTree("S:\\Orvel View Demo");
         installTool.asAdmin = 0;
