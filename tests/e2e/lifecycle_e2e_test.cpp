@@ -9,29 +9,19 @@
 
 #include "driver.h"
 #include "installcheck.h"
+#include "installersession.h"
 #include "payload.h"
 #include "scratch.h"
 #include "winstate.h"
 
 namespace {
 
-const char kPageCaption[] = "Orvel View Pro Demo Installation";
 const char kUninstallCaption[] = "Orvel View Demo Uninstall";
 const char kViewerMainClass[] = "OrvelViewMain";
 const char kViewerViewClass[] = "OrvelViewText";
 
-enum { kFolderField = 1200, kInstallSelected = 1105, kDoneText = 2320, kDoneOk = IDCANCEL };
-
 const std::string kRoot = "S:\\life";
 const std::string kTarget = kRoot + "\\ovdemo";
-
-bool isMainPage(HWND w) {
-    return windowText(w) == kPageCaption && control(w, kFolderField);
-}
-
-bool isCompletionPage(HWND w) {
-    return windowText(w) == kPageCaption && control(w, kDoneText);
-}
 
 std::string reg(HKEY root, const char* key, const char* name) {
     std::string value;
