@@ -31,6 +31,24 @@ const OsCalls osDefaults = {
     CopyFileA,
     MoveFileExA,
     CreateProcessA,
+    // wide paths of the uninstaller and of folder names the user types or picks
+    GetModuleFileNameW,
+    GetTempPathW,
+    CopyFileW,
+    CreateFileW,
+    CreateProcessW,
+    MoveFileExW,
+    DuplicateHandle,
+    GetSystemDirectoryW,
+    CreatePipe,
+    GetFileAttributesW,
+    RemoveDirectoryW,
+    GetFileSizeEx,
+    CreateFileMappingW,
+    MapViewOfFile,
+    SHGetFolderPathW,
+    SHBrowseForFolderW,
+    SHGetPathFromIDListW,
 };
 
 OsCalls os = osDefaults;

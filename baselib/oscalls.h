@@ -49,6 +49,25 @@ struct OsCalls {
     decltype(&CopyFileA) copyFile;
     decltype(&MoveFileExA) moveFileEx;
     decltype(&CreateProcessA) createProcess;
+
+    // wide paths of the uninstaller and of folder names the user types or picks
+    decltype(&GetModuleFileNameW) getModuleFileNameW;
+    decltype(&GetTempPathW) getTempPathW;
+    decltype(&CopyFileW) copyFileW;
+    decltype(&CreateFileW) createFileW;
+    decltype(&CreateProcessW) createProcessW;
+    decltype(&MoveFileExW) moveFileExW;
+    decltype(&DuplicateHandle) duplicateHandle;
+    decltype(&GetSystemDirectoryW) getSystemDirectoryW;
+    decltype(&CreatePipe) createPipe;
+    decltype(&GetFileAttributesW) getFileAttributesW;
+    decltype(&RemoveDirectoryW) removeDirectoryW;
+    decltype(&GetFileSizeEx) getFileSizeEx;
+    decltype(&CreateFileMappingW) createFileMappingW;
+    decltype(&MapViewOfFile) mapViewOfFile;
+    decltype(&SHGetFolderPathW) shGetFolderPathW;
+    decltype(&SHBrowseForFolderW) shBrowseForFolderW;
+    decltype(&SHGetPathFromIDListW) shGetPathFromIDListW;
 };
 
 extern OsCalls os;

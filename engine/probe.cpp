@@ -13,6 +13,7 @@ static const char kProbeContent[] = "[temporary]\r\n";
 const int kPathBufferSize = 1024;
 const int kMessageBufferSize = 1024;
 const int kMessageChars = 1014;
+const char kWrongPathCaption[] = "Wrong Installation Path";
 
 int pathExists(const char* path, bool acceptFolders) {
     DWORD attr = os.getFileAttributes(path);
@@ -30,7 +31,7 @@ int checkDriveLetter() {
         return 0;
     }
     os.messageBox(nullptr, "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n",
-                  "Wrong Installation Path", MB_OK);
+                  kWrongPathCaption, MB_OK);
     return 9;
 }
 

@@ -1,6 +1,9 @@
 // The rules a target folder must pass before anything is installed.
 #pragma once
 
+// Caption of every refusal of a folder the user gave.
+extern const char kWrongPathCaption[];
+
 // A bare drive "d:" becomes "d:\ovdemo", a drive root "E:\" becomes "E:\ovdemo";
 // anything else stays. folder has room for at least 7 more characters.
 void completeTargetFolder(char* folder);

@@ -9,14 +9,19 @@
 // Longest vernum value that is taken; a longer one leaves the default.
 static const int kMaxVersionChars = 90;
 
+// The marker is put together at run time so that the installer's own image
+// (and the uninstaller's) never holds it: the carried viewer's block must be
+// the only one.
+static int stampMarker(char* marker, int size) {
+    return snprintf(marker, (size_t)size, "$%s:", "version");
+}
+
 void readVersionText(const unsigned char* bytes, int size, char* out) {
     static const char fallback[] = "1.00";
     memcpy(out, fallback, sizeof fallback);
 
-    // The marker is put together at run time so that the installer's own
-    // image never holds it: the carried viewer's block must be the only one.
     char marker[16];
-    int markerLen = snprintf(marker, sizeof marker, "$%s:", "version");
+    int markerLen = stampMarker(marker, sizeof marker);
     const unsigned char* block = memFind(marker, markerLen, bytes, (int64_t)size);
     if (!block) {
         return;
@@ -45,4 +50,53 @@ void readVersionText(const unsigned char* bytes, int size, char* out) {
     }
     memcpy(out, value, (size_t)len);
     out[len] = '\0';
+}
+
+// Longest stamp block looked through for the product's pairs.
+static const int64_t kMaxBlockBytes = 512;
+
+// Whether the block text [text, end) holds pair as a whole key=value item:
+// after the marker's colon or a comma, and before a comma or the end.
+static bool blockHasPair(const unsigned char* text, const unsigned char* end, const char* pair) {
+    int64_t pairLen = (int64_t)strlen(pair);
+    const unsigned char* from = text;
+    while (from < end) {
+        const unsigned char* at = memFind(pair, pairLen, from, end - from);
+        if (!at) {
+            return false;
+        }
+        bool startsItem = at == text || at[-1] == ',';
+        const unsigned char* after = at + pairLen;
+        bool endsItem = after == end || *after == ',' || *after == '$';
+        if (startsItem && endsItem) {
+            return true;
+        }
+        from = at + 1;
+    }
+    return false;
+}
+
+bool holdsProductStamp(const unsigned char* bytes, int64_t size) {
+    char marker[16];
+    int markerLen = stampMarker(marker, sizeof marker);
+    const unsigned char* end = bytes + size;
+    const unsigned char* from = bytes;
+    while (from < end) {
+        const unsigned char* block = memFind(marker, markerLen, from, end - from);
+        if (!block) {
+            return false;
+        }
+        const unsigned char* text = block + markerLen;
+        int64_t room = end - text;
+        if (room > kMaxBlockBytes) {
+            room = kMaxBlockBytes;
+        }
+        const unsigned char* zero = (const unsigned char*)memchr(text, '\0', (size_t)room);
+        const unsigned char* textEnd = zero ? zero : text + room;
+        if (blockHasPair(text, textEnd, "name=oview") && blockHasPair(text, textEnd, "title=Orvel View")) {
+            return true;
+        }
+        from = block + 1;
+    }
+    return false;
 }

@@ -2,6 +2,13 @@
 // calls, so it also builds natively.
 #pragma once
 
+#include <stdint.h>
+
 // Writes "1.00", then the stamped vernum value (at most 90 characters) when
 // one is found, into out (kVersionTextSize bytes).
 void readVersionText(const unsigned char* bytes, int size, char* out);
+
+// Whether bytes hold this product's stamp block: the marker, followed in the
+// same block by the viewer's own name and title pairs. A program of another
+// maker that happens to bear the viewer's file name holds none.
+bool holdsProductStamp(const unsigned char* bytes, int64_t size);

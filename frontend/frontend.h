@@ -20,3 +20,8 @@ INT_PTR pageCommand(HWND page, int commandId);
 // Lets the user pick a folder in the shell's dialog. Returns
 // installerState.chosenFolder, or null when nothing with a path was chosen.
 const char* chooseFolder(HWND owner);
+
+// The folder name as 8-bit text of the system's code page, cut to size - 1
+// bytes. A name with letters the code page lacks is refused with a message
+// box (false, out empty): it is never mapped to near letters.
+bool folderNameToAnsi(const WCHAR* name, char* out, int size);

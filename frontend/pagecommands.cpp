@@ -28,7 +28,11 @@ static void closePage(HWND page, int nextStep) {
 // page open with the field as the user left it.
 static void installToField(HWND page) {
     installerState.desktopIcon = IsDlgButtonChecked(page, IDC_DESKTOP_ICON) == BST_CHECKED;
-    GetDlgItemTextA(page, IDC_FOLDER, installerState.targetFolder, kFolderFieldLimit);
+    WCHAR typed[kFolderFieldLimit];
+    GetDlgItemTextW(page, IDC_FOLDER, typed, kFolderFieldLimit);
+    if (!folderNameToAnsi(typed, installerState.targetFolder, kFolderFieldLimit)) {
+        return;
+    }
     completeTargetFolder(installerState.targetFolder);
     if (checkDriveLetter() != 0 || probeTargetFolder() != 0) {
         return;

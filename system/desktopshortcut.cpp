@@ -3,6 +3,7 @@
 
 #include "installtool.h"
 #include "linkfolder.h"
+#include "linktarget.h"
 #include "oscalls.h"
 #include "shellname.h"
 #include "shortcut.h"
@@ -24,10 +25,12 @@ static bool appendWide(WCHAR* dst, int capacity, const WCHAR* src) {
 }
 
 // Looks through the items of folder that are not folders themselves for one
-// that shows exactly the wanted name. The last such item wins; its parsing
-// name (its file path) goes into found. Names too long for their buffers
-// never match.
-static bool searchFolder(IShellFolder* folder, HWND owner, IMalloc* alloc, const WCHAR* wanted, WCHAR* found) {
+// that shows exactly the wanted name and, when linkTarget is given, is a shell
+// link leading there (with extensions hidden, a document of the same base
+// name shows the same name). The last such item wins; its parsing name (its
+// file path) goes into found. Names too long for their buffers never match.
+static bool searchFolder(IShellFolder* folder, HWND owner, IMalloc* alloc, const WCHAR* wanted,
+                         const WCHAR* linkTarget, WCHAR* found) {
     IEnumIDList* items = nullptr;
     if (FAILED(folder->EnumObjects(owner, SHCONTF_NONFOLDERS, &items)) || !items) {
         return false;
@@ -48,7 +51,8 @@ static bool searchFolder(IShellFolder* folder, HWND owner, IMalloc* alloc, const
             STRRET parsing;
             WCHAR path[kWideTextSize];
             if (SUCCEEDED(folder->GetDisplayNameOf(item, SHGDN_FORPARSING, &parsing)) &&
-                shellNameToWide(&parsing, item, path, kWideTextSize) && path[0] != L'\0') {
+                shellNameToWide(&parsing, item, path, kWideTextSize) && path[0] != L'\0' &&
+                (!linkTarget || linkLeadsTo(path, linkTarget))) {
                 wmemcpy(found, path, wcslen(path) + 1);
                 isFound = true;
             }
@@ -63,19 +67,20 @@ static bool searchFolder(IShellFolder* folder, HWND owner, IMalloc* alloc, const
 // The shell's desktop shows the user's and all users' desktop items together.
 // Some shells (Wine's) leave the all-users items out of that view, so their
 // folder is looked through as well; on Windows this finds the same items again.
-static bool findDesktopItem(HWND owner, IMalloc* alloc, const WCHAR* wanted, WCHAR* found) {
+static bool findDesktopItem(HWND owner, IMalloc* alloc, const WCHAR* wanted, const WCHAR* linkTarget,
+                            WCHAR* found) {
     IShellFolder* desktop = nullptr;
     if (FAILED(os.shGetDesktopFolder(&desktop)) || !desktop) {
         return false;
     }
-    bool isFound = searchFolder(desktop, owner, alloc, wanted, found);
+    bool isFound = searchFolder(desktop, owner, alloc, wanted, linkTarget, found);
 
     LPITEMIDLIST commonList = nullptr;
     if (os.shGetSpecialFolderLocation(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, &commonList) == S_OK &&
         commonList) {
         IShellFolder* common = nullptr;
         if (SUCCEEDED(desktop->BindToObject(commonList, nullptr, __uuidof(IShellFolder), (void**)&common)) && common) {
-            if (searchFolder(common, owner, alloc, wanted, found)) {
+            if (searchFolder(common, owner, alloc, wanted, linkTarget, found)) {
                 isFound = true;
             }
             common->Release();
@@ -105,15 +110,26 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
         wanted[0] = L'\0';
     }
 
+    // Removing deletes only our own shortcut: a shell link to target. Without
+    // a target there is nothing that can be ours.
+    WCHAR linkTarget[kWideTextSize] = L"";
+    if (remove && (!target || MultiByteToWideChar(CP_ACP, 0, target, -1, linkTarget, kWideTextSize) <= 0 ||
+                   linkTarget[0] == L'\0')) {
+        if (alloc) {
+            alloc->Release();
+        }
+        return kDesktopDone;
+    }
+
     WCHAR found[kWideTextSize] = L"";
-    bool isFound = wanted[0] != L'\0' && findDesktopItem(owner, alloc, wanted, found);
+    bool isFound = wanted[0] != L'\0' && findDesktopItem(owner, alloc, wanted, remove ? linkTarget : nullptr, found);
     if (alloc) {
         alloc->Release();
     }
 
     if (isFound) {
-        if (remove) {
-            os.deleteFileW(found);
+        if (remove && !os.deleteFileW(found)) {
+            return kDesktopDone; // still there: nothing was removed
         }
         return kDesktopItemExists;
     }

@@ -5,8 +5,8 @@
 
 // Result codes of desktopShortcut.
 enum {
-    kDesktopDone = 0,         // made, or nothing found to remove
-    kDesktopItemExists = 4,   // an item of that name is on a desktop already
+    kDesktopDone = 0,         // made, or nothing removed
+    kDesktopItemExists = 4,   // an item of that name is on a desktop already (removing: our link was deleted)
     kDesktopNoLink = 9,       // no shell link object
     kDesktopNoPersist = 10,   // the link object gave no IPersistFile
 };
@@ -17,5 +17,8 @@ void startMenuShortcut(const char* subFolder, const char* linkName, const char* 
 
 // Makes (remove false) or deletes (remove true) the desktop shortcut "name",
 // after looking for an item of that name on the user's and all users' desktop.
+// Making, any item of that name keeps a new one from being made. Removing
+// deletes only a shell link of that name that leads to target (one a call);
+// documents, other links and a null target remove nothing and give 0.
 int desktopShortcut(HWND owner, const char* target, const char* name, const char* workDir,
                     const char* arguments, bool remove);

@@ -1,37 +1,62 @@
 #include "cmdline.h"
 
-#include <stdio.h>
 #include <string.h>
 
-const char kRemoveFromFlag[] = "/removefrom";
-const char kWaitForFlag[] = "/waitfor";
+const wchar_t kRemoveFromFlag[] = L"/removefrom";
+const wchar_t kWaitForFlag[] = L"/waitfor";
 
-static bool fits(int len, int size) {
-    return len >= 0 && len < size;
-}
-
-bool buildCopyCommand(char* out, int size, const char* copyPath, const char* folder, unsigned long long handle) {
-    if (size <= 0) {
-        return false;
-    }
-    out[0] = '\0';
-    // A folder ending in a backslash would turn its closing quote into a
-    // literal one for the usual command-line rules.
-    size_t folderLen = strlen(folder);
-    if (strchr(copyPath, '"') || strchr(folder, '"') || (folderLen > 0 && folder[folderLen - 1] == '\\')) {
-        return false;
-    }
-    int len = snprintf(out, (size_t)size, "\"%s\" %s \"%s\" %s %llu", copyPath, kRemoveFromFlag, folder, kWaitForFlag,
-                       handle);
-    if (!fits(len, size)) {
-        out[0] = '\0';
-        return false;
+// Appends the given texts to out (size wide characters); false, with out
+// empty, when they do not fit.
+static bool compose(wchar_t* out, int size, const wchar_t* const* parts, int count) {
+    size_t len = 0;
+    out[0] = L'\0';
+    for (int i = 0; i < count; i++) {
+        size_t add = wcslen(parts[i]);
+        if (len + add >= (size_t)size) {
+            out[0] = L'\0';
+            return false;
+        }
+        wmemcpy(out + len, parts[i], add);
+        len += add;
+        out[len] = L'\0';
     }
     return true;
 }
 
-static const char* skipBlanks(const char* p) {
-    while (*p == ' ' || *p == '\t') {
+static void decimal(unsigned long long value, wchar_t* out) {
+    wchar_t digits[24];
+    int n = 0;
+    do {
+        digits[n++] = (wchar_t)(L'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int i = 0; i < n; i++) {
+        out[i] = digits[n - 1 - i];
+    }
+    out[n] = L'\0';
+}
+
+bool buildCopyCommand(wchar_t* out, int size, const wchar_t* copyPath, const wchar_t* folder,
+                      unsigned long long handle) {
+    if (size <= 0) {
+        return false;
+    }
+    out[0] = L'\0';
+    // A folder ending in a backslash would turn its closing quote into a
+    // literal one for the usual command-line rules.
+    size_t folderLen = wcslen(folder);
+    if (wcschr(copyPath, L'"') || wcschr(folder, L'"') || (folderLen > 0 && folder[folderLen - 1] == L'\\')) {
+        return false;
+    }
+    wchar_t number[24];
+    decimal(handle, number);
+    const wchar_t* parts[] = {L"\"", copyPath, L"\" ", kRemoveFromFlag, L" \"", folder, L"\" ", kWaitForFlag, L" ",
+                              number};
+    return compose(out, size, parts, (int)(sizeof parts / sizeof parts[0]));
+}
+
+static const wchar_t* skipBlanks(const wchar_t* p) {
+    while (*p == L' ' || *p == L'\t') {
         p++;
     }
     return p;
@@ -39,22 +64,22 @@ static const char* skipBlanks(const char* p) {
 
 // Copies the next argument (quoted or bare) into out; returns where reading
 // goes on, or nullptr when there is none or it does not fit.
-static const char* nextArg(const char* p, char* out, int size) {
+static const wchar_t* nextArg(const wchar_t* p, wchar_t* out, int size) {
     p = skipBlanks(p);
-    if (*p == '\0') {
+    if (*p == L'\0') {
         return nullptr;
     }
-    const char* start = p;
-    const char* end;
-    if (*p == '"') {
+    const wchar_t* start = p;
+    const wchar_t* end;
+    if (*p == L'"') {
         start = ++p;
-        end = strchr(p, '"');
+        end = wcschr(p, L'"');
         if (!end) {
             return nullptr; // an argument without its closing quote
         }
         p = end + 1;
     } else {
-        while (*p && *p != ' ' && *p != '\t') {
+        while (*p && *p != L' ' && *p != L'\t') {
             p++;
         }
         end = p;
@@ -63,21 +88,21 @@ static const char* nextArg(const char* p, char* out, int size) {
     if (n >= (size_t)size) {
         return nullptr;
     }
-    memcpy(out, start, n);
-    out[n] = '\0';
+    wmemcpy(out, start, n);
+    out[n] = L'\0';
     return p;
 }
 
-static bool parseHandle(const char* text, unsigned long long* value) {
-    if (*text == '\0') {
+static bool parseHandle(const wchar_t* text, unsigned long long* value) {
+    if (*text == L'\0') {
         return false;
     }
     unsigned long long v = 0;
-    for (const char* c = text; *c; c++) {
-        if (*c < '0' || *c > '9') {
+    for (const wchar_t* c = text; *c; c++) {
+        if (*c < L'0' || *c > L'9') {
             return false;
         }
-        unsigned long long next = v * 10 + (unsigned long long)(*c - '0');
+        unsigned long long next = v * 10 + (unsigned long long)(*c - L'0');
         if (next / 10 != v) {
             return false; // overflow
         }
@@ -87,27 +112,27 @@ static bool parseHandle(const char* text, unsigned long long* value) {
     return true;
 }
 
-int parseCommandLine(const char* cmdLine, CopyArgs* args) {
-    args->folder[0] = '\0';
+int parseCommandLine(const wchar_t* cmdLine, CopyArgs* args) {
+    args->folder[0] = L'\0';
     args->waitFor = 0;
-    char word[1024];
-    const char* p = nextArg(cmdLine, word, sizeof word); // the program itself
+    wchar_t word[1024];
+    const wchar_t* p = nextArg(cmdLine, word, 1024); // the program itself
     if (!p) {
         return kPlainStart;
     }
     bool isCopy = false;
     bool bad = false;
-    while ((p = nextArg(p, word, sizeof word)) != nullptr) {
-        if (strcmp(word, kRemoveFromFlag) == 0) {
+    while ((p = nextArg(p, word, 1024)) != nullptr) {
+        if (wcscmp(word, kRemoveFromFlag) == 0) {
             isCopy = true;
-            p = nextArg(p, args->folder, sizeof args->folder);
+            p = nextArg(p, args->folder, 1024);
             if (!p) {
-                args->folder[0] = '\0';
+                args->folder[0] = L'\0';
                 bad = true;
                 break;
             }
-        } else if (strcmp(word, kWaitForFlag) == 0) {
-            p = nextArg(p, word, sizeof word);
+        } else if (wcscmp(word, kWaitForFlag) == 0) {
+            p = nextArg(p, word, 1024);
             if (!p || !parseHandle(word, &args->waitFor)) {
                 args->waitFor = 0;
                 bad = true;
@@ -122,24 +147,20 @@ int parseCommandLine(const char* cmdLine, CopyArgs* args) {
     return bad ? kBadCopyStart : kCopyStart;
 }
 
-static bool isPlainName(const char* text) {
-    return strpbrk(text, "\"%^&|<>!") == nullptr && text[0] != '\0';
+static bool isPlainName(const wchar_t* text) {
+    return wcspbrk(text, L"\"%^&|<>!") == nullptr && text[0] != L'\0';
 }
 
-bool buildCleanupCommand(char* out, int size, const char* cmdExe, const char* pingExe, const char* fileName) {
+bool buildCleanupCommand(wchar_t* out, int size, const wchar_t* cmdExe, const wchar_t* pingExe,
+                         const wchar_t* fileName) {
     if (size <= 0) {
         return false;
     }
-    out[0] = '\0';
-    if (!isPlainName(cmdExe) || !isPlainName(pingExe) || !isPlainName(fileName) || strchr(fileName, '\\')) {
+    out[0] = L'\0';
+    if (!isPlainName(cmdExe) || !isPlainName(pingExe) || !isPlainName(fileName) || wcschr(fileName, L'\\')) {
         return false;
     }
-    int len = snprintf(out, (size_t)size,
-                       "\"%s\" /d /q /c set /p w= & del /f /q \"%s\" & \"%s\" -n 3 127.0.0.1 & del /f /q \"%s\"", cmdExe,
-                       fileName, pingExe, fileName);
-    if (!fits(len, size)) {
-        out[0] = '\0';
-        return false;
-    }
-    return true;
+    const wchar_t* parts[] = {L"\"", cmdExe, L"\" /d /q /c set /p w= & del /f /q \"", fileName, L"\" & \"", pingExe,
+                              L"\" -n 3 127.0.0.1 & del /f /q \"", fileName, L"\""};
+    return compose(out, size, parts, (int)(sizeof parts / sizeof parts[0]));
 }

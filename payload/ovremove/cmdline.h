@@ -1,13 +1,16 @@
 // The command lines the uninstaller builds and reads: the one that starts its
-// temporary copy, and the one that deletes that copy once it has ended. No
-// system calls here, so this builds natively as well.
+// temporary copy, and the one that deletes that copy once it has ended. Wide
+// text throughout, so that any folder name and any user's temporary folder
+// pass unchanged. No system calls here.
 #pragma once
+
+#include <wchar.h>
 
 // Flag that marks a temporary copy's command line; the quoted install folder
 // follows it.
-extern const char kRemoveFromFlag[];
+extern const wchar_t kRemoveFromFlag[];
 // Flag before the handle (decimal) of the process the copy waits for.
-extern const char kWaitForFlag[];
+extern const wchar_t kWaitForFlag[];
 
 // "copyPath" /removefrom "folder" /waitfor <handle>; an empty folder stands
 // for an installation whose folder was not found. Returns false, with out
@@ -15,11 +18,12 @@ extern const char kWaitForFlag[];
 // and a quote would end the argument early) or the folder ends in a
 // backslash (which would make its closing quote a literal one for the usual
 // command-line rules).
-bool buildCopyCommand(char* out, int size, const char* copyPath, const char* folder, unsigned long long handle);
+bool buildCopyCommand(wchar_t* out, int size, const wchar_t* copyPath, const wchar_t* folder,
+                      unsigned long long handle);
 
 // What a copy's command line asks for.
 struct CopyArgs {
-    char folder[1024];
+    wchar_t folder[1024];
     unsigned long long waitFor; // 0 when none was given
 };
 
@@ -29,8 +33,8 @@ enum {
     kBadCopyStart = 2, // a flag without its value
 };
 
-// Reads a whole command line (program name first, as GetCommandLine gives it).
-int parseCommandLine(const char* cmdLine, CopyArgs* args);
+// Reads a whole command line (program name first, as GetCommandLineW gives it).
+int parseCommandLine(const wchar_t* cmdLine, CopyArgs* args);
 
 // The command for cmd.exe that waits until its standard input ends (the
 // copy's end), then deletes fileName in its working folder, and tries once
@@ -38,4 +42,5 @@ int parseCommandLine(const char* cmdLine, CopyArgs* args);
 // "cmdExe" /d /q /c set /p w= & del /f /q "fileName" & "pingExe" -n 3 127.0.0.1 & del /f /q "fileName"
 // False, with out empty, when it does not fit or a text holds a character
 // that cmd would read as more than a name (quote, %, ^, &, |, <, >, !).
-bool buildCleanupCommand(char* out, int size, const char* cmdExe, const char* pingExe, const char* fileName);
+bool buildCleanupCommand(wchar_t* out, int size, const wchar_t* cmdExe, const wchar_t* pingExe,
+                         const wchar_t* fileName);

@@ -8,21 +8,32 @@
 #include "cmdline.h"
 #include "messages.h"
 #include "oscalls.h"
-#include "pathutil.h"
 #include "places.h"
 
 static const int kCommandSize = 2 * kPathSize + 64;
 static const DWORD kOriginalExitWaitMs = 60 * 1000;
 
+bool ownProgramPath(wchar_t* out, int size) {
+    DWORD n = os.getModuleFileNameW(nullptr, out, (DWORD)size);
+    if (n == 0 || n >= (DWORD)size) {
+        out[0] = L'\0';
+        return false;
+    }
+    return true;
+}
+
 // A name of our own in the temporary folder; an existing file of that name is
 // never overwritten.
-static bool copyToTemp(const char* ownPath, const char* tempDir, char* copy, int size) {
+static bool copyToTemp(const wchar_t* ownPath, const wchar_t* tempDir, wchar_t* copy, int size) {
     for (int n = 0; n < 100; n++) {
-        int len = snprintf(copy, (size_t)size, "%sovremove-%lx-%d.exe", tempDir, GetCurrentProcessId(), n);
-        if (len < 0 || len >= size) {
+        char name[64];
+        snprintf(name, sizeof name, "ovremove-%lx-%d.exe", GetCurrentProcessId(), n);
+        wchar_t wideName[64];
+        MultiByteToWideChar(CP_ACP, 0, name, -1, wideName, 64);
+        if (!joinPath(copy, size, tempDir, wideName)) {
             return false;
         }
-        if (os.copyFile(ownPath, copy, TRUE)) {
+        if (os.copyFileW(ownPath, copy, TRUE)) {
             return true;
         }
         DWORD err = GetLastError();
@@ -33,39 +44,47 @@ static bool copyToTemp(const char* ownPath, const char* tempDir, char* copy, int
     return false;
 }
 
-int handOverToCopy(const char* ownPath, const char* folder) {
-    char tempDir[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof tempDir, tempDir);
-    if (n == 0 || n >= sizeof tempDir) {
+int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder) {
+    wchar_t tempDir[MAX_PATH + 1];
+    DWORD n = os.getTempPathW(MAX_PATH + 1, tempDir);
+    if (n == 0 || n >= MAX_PATH + 1) {
         return showUninstallError("Cannot start the removal: the temporary folder was not found.");
     }
-    char copy[kPathSize];
-    if (!copyToTemp(ownPath, tempDir, copy, sizeof copy)) {
+    trimFolder(tempDir);
+    char shown[3 * kPathSize];
+    wchar_t copy[kPathSize];
+    if (!copyToTemp(ownPath, tempDir, copy, kPathSize)) {
+        displayText(tempDir, shown, sizeof shown);
         return showUninstallError("Cannot start the removal: the uninstaller could not be copied into the "
                                   "temporary folder\n%s",
-                                  tempDir);
+                                  shown);
+    }
+
+    if (isDriveRoot(tempDir)) {
+        appendText(tempDir, MAX_PATH + 1, L"\\"); // as a working folder
     }
 
     // Until the copy runs, nobody may change or replace the file that it
     // runs from: it runs with our rights, from a folder other programs of the
     // user can write to.
-    HANDLE held = CreateFileA(copy, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held = os.createFileW(copy, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
 
     // The copy inherits a handle on this process and waits on it.
     HANDLE self = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE,
-                         0)) {
+    if (!os.duplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE,
+                            0)) {
         self = nullptr;
     }
-    char command[kCommandSize];
-    STARTUPINFOA si;
+    wchar_t command[kCommandSize];
+    STARTUPINFOW si;
     memset(&si, 0, sizeof si);
     si.cb = sizeof si;
     PROCESS_INFORMATION pi;
     // The copy works from the temporary folder, so that no process of ours
     // holds the install folder as its current folder.
-    bool started = buildCopyCommand(command, sizeof command, copy, folder, (unsigned long long)(uintptr_t)self) &&
-                   os.createProcess(copy, command, nullptr, nullptr, TRUE, 0, nullptr, tempDir, &si, &pi);
+    bool started =
+        buildCopyCommand(command, kCommandSize, copy, folder, (unsigned long long)(uintptr_t)self) &&
+        os.createProcessW(copy, command, nullptr, nullptr, TRUE, 0, nullptr, tempDir, &si, &pi);
     if (held != INVALID_HANDLE_VALUE) {
         CloseHandle(held);
     }
@@ -73,8 +92,9 @@ int handOverToCopy(const char* ownPath, const char* folder) {
         if (self) {
             CloseHandle(self);
         }
-        os.fileRemove(copy);
-        return showUninstallError("Cannot start the removal: the uninstaller could not be started from\n%s", copy);
+        os.deleteFileW(copy);
+        displayText(copy, shown, sizeof shown);
+        return showUninstallError("Cannot start the removal: the uninstaller could not be started from\n%s", shown);
     }
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
@@ -90,32 +110,33 @@ void waitForOriginal(unsigned long long handle) {
     CloseHandle(original);
 }
 
-void scheduleOwnDeletion(const char* ownPath) {
+void scheduleOwnDeletion(const wchar_t* ownPath) {
     // The sure way, though only at the next restart.
-    os.moveFileEx(ownPath, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    os.moveFileExW(ownPath, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 
-    char folder[kPathSize];
-    copyBounded(folder, ownPath, sizeof folder);
-    char* lastSep = strrchr(folder, '\\');
-    if (!lastSep) {
+    wchar_t folder[kPathSize];
+    const wchar_t* lastSep = wcsrchr(ownPath, L'\\');
+    if (!lastSep || !parentFolder(ownPath, folder, kPathSize)) {
         return;
     }
-    *lastSep = '\0';
-    const char* fileName = lastSep + 1;
-    char systemDir[MAX_PATH];
-    UINT n = GetSystemDirectoryA(systemDir, sizeof systemDir);
-    if (n == 0 || n >= sizeof systemDir) {
+    const wchar_t* fileName = lastSep + 1;
+    wchar_t systemDir[MAX_PATH];
+    UINT n = os.getSystemDirectoryW(systemDir, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) {
         return;
     }
-    char cmdExe[kPathSize];
-    char pingExe[kPathSize];
-    char command[3 * kPathSize];
+    wchar_t cmdExe[kPathSize];
+    wchar_t pingExe[kPathSize];
+    wchar_t command[3 * kPathSize];
     // Full paths, so that no program of the same name in the temporary
     // folder runs instead.
-    if (!joinPath(cmdExe, sizeof cmdExe, systemDir, "cmd.exe") ||
-        !joinPath(pingExe, sizeof pingExe, systemDir, "ping.exe") ||
-        !buildCleanupCommand(command, sizeof command, cmdExe, pingExe, fileName)) {
+    if (!joinPath(cmdExe, kPathSize, systemDir, L"cmd.exe") || !joinPath(pingExe, kPathSize, systemDir, L"ping.exe") ||
+        !buildCleanupCommand(command, 3 * kPathSize, cmdExe, pingExe, fileName)) {
         return;
+    }
+    // A drive root as working folder needs its backslash.
+    if (isDriveRoot(folder)) {
+        appendText(folder, kPathSize, L"\\");
     }
     // cmd reads its input from a pipe whose writing end only this process
     // holds: the read ends when this process has.
@@ -125,18 +146,18 @@ void scheduleOwnDeletion(const char* ownPath) {
     sa.bInheritHandle = TRUE;
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) {
+    if (!os.createPipe(&readEnd, &writeEnd, &sa, 0)) {
         readEnd = writeEnd = nullptr;
     } else {
         SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
     }
-    STARTUPINFOA si;
+    STARTUPINFOW si;
     memset(&si, 0, sizeof si);
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = readEnd;
     PROCESS_INFORMATION pi;
-    if (os.createProcess(cmdExe, command, nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, folder, &si, &pi)) {
+    if (os.createProcessW(cmdExe, command, nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, folder, &si, &pi)) {
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
     }

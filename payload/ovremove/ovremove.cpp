@@ -1,8 +1,8 @@
 // The uninstaller of Orvel View Demo. Started without arguments (from the list
-// of installed programs or its Start-menu shortcut) it finds the installation,
-// asks once, and hands the removal over to a temporary copy of itself, which
-// removes everything the installer made, the uninstaller included, and says
-// what it removed.
+// of installed programs or its Start-menu shortcut) it removes the
+// installation in its own folder: asks once, and hands the removal over to a
+// temporary copy of itself, which removes what the installer made there, the
+// uninstaller included, and says what it removed.
 //
 // Exit codes: 0 removed (or handed over to the copy); 1 nothing to remove;
 // 2 the user declined; 9 the removal could not be started, or something
@@ -24,51 +24,55 @@ enum {
     kExitFailed = 9,
 };
 
-static bool ownProgramPath(char* out, DWORD size) {
-    DWORD n = GetModuleFileNameA(nullptr, out, size);
-    if (n == 0 || n >= size) {
-        out[0] = '\0';
-        return false;
-    }
-    return true;
-}
-
-static bool confirmRemoval(const char* folder) {
-    char message[kPathSize + 256];
-    if (folder[0] != '\0') {
-        snprintf(message, sizeof message,
-                 "Remove Orvel View Demo from this computer?\n\nIts programs in\n%s%s\nand its shortcuts and registry "
-                 "entries will be removed.",
-                 folder, isDriveRoot(folder) ? "\\" : "");
-    } else {
-        snprintf(message, sizeof message,
-                 "Remove the shortcuts and registry entries of Orvel View Demo from this computer?\n\nIts install "
-                 "folder was not found.");
-    }
+static bool confirmRemoval(const wchar_t* folder) {
+    char shown[3 * kPathSize];
+    displayText(folder, shown, sizeof shown);
+    char message[3 * kPathSize + 256];
+    snprintf(message, sizeof message,
+             "Remove Orvel View Demo from this computer?\n\nIts programs in\n%s%s\nand its shortcuts and registry "
+             "entries will be removed.",
+             shown, isDriveRoot(folder) ? "\\" : "");
     return os.messageBox(nullptr, message, kUninstallCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-static int runOriginal() {
-    char ownPath[kPathSize];
-    ownProgramPath(ownPath, sizeof ownPath);
-    char folder[kPathSize];
-    findInstallFolder(ownPath, folder, sizeof folder);
-    if (countInstalledItems(folder, ownPath) == 0) {
+static void showNothingToRemove(const wchar_t* otherFolder) {
+    if (otherFolder[0] == L'\0') {
         os.messageBox(nullptr, "Orvel View Demo is not installed: there is nothing to remove.", kUninstallCaption,
                       MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    char shown[3 * kPathSize];
+    displayText(otherFolder, shown, sizeof shown);
+    char message[3 * kPathSize + 256];
+    snprintf(message, sizeof message,
+             "Orvel View Demo is not installed in this uninstaller's folder: there is nothing to remove here.\n\n"
+             "It is installed in\n%s\nRemove it with the uninstaller in that folder.",
+             shown);
+    os.messageBox(nullptr, message, kUninstallCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+static int runOriginal() {
+    wchar_t ownPath[kPathSize];
+    if (!ownProgramPath(ownPath, kPathSize)) {
+        return showUninstallError("Cannot start the removal: the uninstaller's own file was not found.");
+    }
+    // The installation it removes is the one it belongs to: the folder it
+    // was started from.
+    wchar_t folder[kPathSize];
+    ownInstallFolder(ownPath, folder, kPathSize);
+    wchar_t otherFolder[kPathSize];
+    if (countInstalledItems(folder, ownPath, otherFolder) == 0) {
+        showNothingToRemove(otherFolder);
         return kExitNothing;
     }
     if (!confirmRemoval(folder)) {
         return kExitDeclined;
     }
-    if (ownPath[0] == '\0') {
-        return showUninstallError("Cannot start the removal: the uninstaller's own file was not found.");
-    }
     return handOverToCopy(ownPath, folder) == 0 ? kExitDone : kExitFailed;
 }
 
 static void showOutcome(const RemovalOutcome& outcome) {
-    char message[3 * kItemListSize + 512];
+    char message[4 * kItemListSize + 3 * kPathSize + 512];
     const char* headline = outcome.failed.count == 0 ? "Orvel View Demo has been removed."
                                                      : "Orvel View Demo could not be removed completely.";
     int len = snprintf(message, sizeof message, "%s", headline);
@@ -81,8 +85,14 @@ static void showOutcome(const RemovalOutcome& outcome) {
                         outcome.failed.text);
     }
     if (outcome.kept.count > 0 && len >= 0 && len < (int)sizeof message) {
-        snprintf(message + len, sizeof message - len, "\n\nLeft in place, because they hold other files:\n%s",
-                 outcome.kept.text);
+        len += snprintf(message + len, sizeof message - len, "\n\nLeft in place, because they hold other files:\n%s",
+                        outcome.kept.text);
+    }
+    if (outcome.others.count > 0 && len >= 0 && len < (int)sizeof message) {
+        char shown[3 * kPathSize];
+        displayText(outcome.otherFolder, shown, sizeof shown);
+        snprintf(message + len, sizeof message - len,
+                 "\n\nLeft in place, because they belong to the installation in %s:\n%s", shown, outcome.others.text);
     }
     os.messageBox(nullptr, message, kUninstallCaption,
                   MB_OK | (outcome.failed.count == 0 ? MB_ICONINFORMATION : MB_ICONWARNING));
@@ -90,20 +100,21 @@ static void showOutcome(const RemovalOutcome& outcome) {
 
 static int runCopy(const CopyArgs& args) {
     waitForOriginal(args.waitFor);
-    char folder[kPathSize];
-    snprintf(folder, sizeof folder, "%s", args.folder);
+    wchar_t folder[kPathSize];
+    wmemcpy(folder, args.folder, wcslen(args.folder) + 1);
     trimFolder(folder);
+    wchar_t ownPath[kPathSize];
+    bool hasOwnPath = ownProgramPath(ownPath, kPathSize);
 
-    bool ole = SUCCEEDED(os.oleInitialize(nullptr)); // the desktop search needs COM
+    bool ole = SUCCEEDED(os.oleInitialize(nullptr)); // the links are read through COM
     static RemovalOutcome outcome;
-    removeInstallation(folder, &outcome);
+    removeInstallation(folder, ownPath, &outcome);
     showOutcome(outcome);
     if (ole) {
         os.oleUninitialize();
     }
 
-    char ownPath[kPathSize];
-    if (ownProgramPath(ownPath, sizeof ownPath)) {
+    if (hasOwnPath) {
         scheduleOwnDeletion(ownPath);
     }
     return outcome.failed.count == 0 ? kExitDone : kExitFailed;
@@ -125,7 +136,7 @@ static void loadDllsFromSystemOnly() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     loadDllsFromSystemOnly();
     static CopyArgs args;
-    switch (parseCommandLine(GetCommandLineA(), &args)) {
+    switch (parseCommandLine(GetCommandLineW(), &args)) {
     case kCopyStart:
         return runCopy(args);
     case kBadCopyStart:

@@ -1,64 +1,131 @@
 #include "places.h"
 
 #include <windows.h>
-#include <stdio.h>
+#include <shlobj.h>
 #include <string.h>
 
-#include "linkfolder.h"
 #include "oscalls.h"
 
 const char kProductName[] = "Orvel View Demo";
-const char kUninstallLinkName[] = "Uninstall Orvel View Demo";
+const wchar_t kProductNameW[] = L"Orvel View Demo";
+const wchar_t kUninstallLinkName[] = L"Uninstall Orvel View Demo";
 const char kInstallDirKey[] = "Software\\Tamberlin\\OrvelViewDemo";
 const char kInstallDirParentKey[] = "Software\\Tamberlin";
 const char kInstallDirValue[] = "InstallDir";
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvel View Demo";
-const char kViewerFile[] = "oview.exe";
-const char kUninstallerFile[] = "ovremove.exe";
+const wchar_t kViewerFile[] = L"oview.exe";
+const wchar_t kUninstallerFile[] = L"ovremove.exe";
 
-bool joinPath(char* out, int size, const char* folder, const char* name) {
-    int len = snprintf(out, (size_t)size, "%s\\%s", folder, name);
-    if (len < 0 || len >= size) {
+static bool concat(wchar_t* out, int size, const wchar_t* a, const wchar_t* b, const wchar_t* c) {
+    size_t la = wcslen(a), lb = wcslen(b), lc = wcslen(c);
+    if (size <= 0 || la + lb + lc >= (size_t)size) {
+        if (size > 0) {
+            out[0] = L'\0';
+        }
+        return false;
+    }
+    wmemmove(out, a, la);
+    wmemcpy(out + la, b, lb);
+    wmemcpy(out + la + lb, c, lc);
+    out[la + lb + lc] = L'\0';
+    return true;
+}
+
+bool joinPath(wchar_t* out, int size, const wchar_t* folder, const wchar_t* name) {
+    return concat(out, size, folder, L"\\", name);
+}
+
+bool appendText(wchar_t* out, int size, const wchar_t* text) {
+    return concat(out, size, out, text, L"");
+}
+
+bool parentFolder(const wchar_t* path, wchar_t* out, int size) {
+    const wchar_t* lastSep = wcsrchr(path, L'\\');
+    if (size <= 0 || !lastSep || lastSep - path >= size) {
+        if (size > 0) {
+            out[0] = L'\0';
+        }
+        return false;
+    }
+    size_t n = (size_t)(lastSep - path);
+    wmemmove(out, path, n);
+    out[n] = L'\0';
+    trimFolder(out);
+    return out[0] != L'\0';
+}
+
+void trimFolder(wchar_t* folder) {
+    size_t len = wcslen(folder);
+    while (len > 0 && folder[len - 1] == L'\\') {
+        folder[--len] = L'\0';
+    }
+}
+
+bool isDriveRoot(const wchar_t* folder) {
+    return wcslen(folder) == 2 && folder[1] == L':';
+}
+
+bool sameName(const wchar_t* a, const wchar_t* b) {
+    return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
+}
+
+bool specialFolderPath(int csidl, wchar_t* out, int size) {
+    if (size < MAX_PATH) {
+        if (size > 0) {
+            out[0] = L'\0';
+        }
+        return false;
+    }
+    out[0] = L'\0';
+    if (os.shGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, out) != S_OK || out[0] == L'\0') {
+        out[0] = L'\0';
+        return false;
+    }
+    trimFolder(out);
+    return true;
+}
+
+bool startMenuFolder(int csidl, wchar_t* out, int size) {
+    wchar_t programs[MAX_PATH];
+    if (!specialFolderPath(csidl, programs, MAX_PATH)) {
+        out[0] = L'\0';
+        return false;
+    }
+    return joinPath(out, size, programs, kProductNameW);
+}
+
+bool desktopLinkPath(int csidl, wchar_t* out, int size) {
+    wchar_t desktop[MAX_PATH];
+    if (!specialFolderPath(csidl, desktop, MAX_PATH)) {
+        out[0] = L'\0';
+        return false;
+    }
+    return joinPath(out, size, desktop, kProductNameW) && appendText(out, size, L".lnk");
+}
+
+bool pathExists(const wchar_t* path) {
+    return path[0] != L'\0' && os.getFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+void displayText(const wchar_t* path, char* out, int size) {
+    if (size <= 0) {
+        return;
+    }
+    if (WideCharToMultiByte(CP_ACP, 0, path, -1, out, size, nullptr, nullptr) <= 0) {
+        out[0] = '\0';
+    }
+    out[size - 1] = '\0';
+}
+
+bool exactAnsi(const wchar_t* path, char* out, int size) {
+    BOOL usedDefault = FALSE;
+    if (size <= 0) {
+        return false;
+    }
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, out, size, nullptr, &usedDefault);
+    if (n <= 0 || usedDefault) {
         out[0] = '\0';
         return false;
     }
     return true;
-}
-
-void trimFolder(char* folder) {
-    size_t len = strlen(folder);
-    while (len > 0 && folder[len - 1] == '\\') {
-        folder[--len] = '\0';
-    }
-}
-
-bool isDriveRoot(const char* folder) {
-    return strlen(folder) == 2 && folder[1] == ':';
-}
-
-bool startMenuFolder(int csidl, char* out, int size) {
-    char programs[MAX_PATH];
-    if (!linkFolderPath(csidl, programs, sizeof programs)) {
-        out[0] = '\0';
-        return false;
-    }
-    return joinPath(out, size, programs, kProductName);
-}
-
-bool desktopLinkPath(int csidl, char* out, int size) {
-    char desktop[MAX_PATH];
-    if (!linkFolderPath(csidl, desktop, sizeof desktop)) {
-        out[0] = '\0';
-        return false;
-    }
-    int len = snprintf(out, (size_t)size, "%s\\%s.lnk", desktop, kProductName);
-    if (len < 0 || len >= size) {
-        out[0] = '\0';
-        return false;
-    }
-    return true;
-}
-
-bool pathExists(const char* path) {
-    return path[0] != '\0' && os.getFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
 }

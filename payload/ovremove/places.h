@@ -1,31 +1,57 @@
 // Where an installation of Orvel View Demo puts its files, shortcuts and
-// registry records, as the installer makes them.
+// registry records, as the installer makes them. Paths are wide texts, so
+// that any folder and any user's profile work.
 #pragma once
 
-const int kPathSize = 1024;
+#include <wchar.h>
 
-extern const char kProductName[];        // also the Start-menu folder and the links' name
-extern const char kUninstallLinkName[];
-extern const char kInstallDirKey[];      // under HKEY_CURRENT_USER
+const int kPathSize = 1024; // wide characters
+
+extern const char kProductName[];         // also the desktop link's name
+extern const wchar_t kProductNameW[];     // also the Start-menu folder and the links' name
+extern const wchar_t kUninstallLinkName[];
+extern const char kInstallDirKey[];       // under HKEY_CURRENT_USER
 extern const char kInstallDirParentKey[];
 extern const char kInstallDirValue[];
-extern const char kUninstallKey[];       // under HKEY_LOCAL_MACHINE
-extern const char kViewerFile[];
-extern const char kUninstallerFile[];
+extern const char kUninstallKey[];        // under HKEY_LOCAL_MACHINE
+extern const wchar_t kViewerFile[];
+extern const wchar_t kUninstallerFile[];
 
 // folder\name into out; false (out empty) when it does not fit.
-bool joinPath(char* out, int size, const char* folder, const char* name);
+bool joinPath(wchar_t* out, int size, const wchar_t* folder, const wchar_t* name);
+
+// Appends text to out (size wide characters); false, with out empty, when it
+// does not fit.
+bool appendText(wchar_t* out, int size, const wchar_t* text);
+
+// The folder of path (without its last backslash and what follows), trimmed;
+// false, with out empty, when path has no backslash or it does not fit.
+bool parentFolder(const wchar_t* path, wchar_t* out, int size);
 
 // Removes trailing backslashes. A drive root stays as "X:".
-void trimFolder(char* folder);
+void trimFolder(wchar_t* folder);
 
 // True for "X:" (a drive root, once trimmed): never removed as a folder.
-bool isDriveRoot(const char* folder);
+bool isDriveRoot(const wchar_t* folder);
+
+// Whether the file system takes a and b for the same name.
+bool sameName(const wchar_t* a, const wchar_t* b);
+
+// The path of special folder csidl (at least MAX_PATH wide characters).
+bool specialFolderPath(int csidl, wchar_t* out, int size);
 
 // The "Orvel View Demo" folder inside the programs folder csidl.
-bool startMenuFolder(int csidl, char* out, int size);
+bool startMenuFolder(int csidl, wchar_t* out, int size);
 
 // "Orvel View Demo.lnk" on the desktop csidl.
-bool desktopLinkPath(int csidl, char* out, int size);
+bool desktopLinkPath(int csidl, wchar_t* out, int size);
 
-bool pathExists(const char* path);
+bool pathExists(const wchar_t* path);
+
+// The path as the 8-bit messages show it (letters the code page lacks
+// become '?'); for display only, never for a file operation.
+void displayText(const wchar_t* path, char* out, int size);
+
+// The path in the system's 8-bit code page, only when every letter converts
+// exactly; false, with out empty, otherwise.
+bool exactAnsi(const wchar_t* path, char* out, int size);

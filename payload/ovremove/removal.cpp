@@ -5,9 +5,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "linktarget.h"
 #include "oscalls.h"
-#include "pathutil.h"
-#include "places.h"
+#include "ownership.h"
 #include "regitems.h"
 #include "shortcut.h"
 
@@ -29,88 +29,155 @@ void addItem(ItemList* list, const char* item) {
     list->count++;
 }
 
-static bool hasProgramIn(const char* folder) {
-    char path[kPathSize];
-    return (joinPath(path, sizeof path, folder, kViewerFile) && pathExists(path)) ||
-           (joinPath(path, sizeof path, folder, kUninstallerFile) && pathExists(path));
+void addItem(ItemList* list, const wchar_t* item) {
+    char shown[3 * kPathSize];
+    displayText(item, shown, sizeof shown);
+    addItem(list, shown);
 }
 
-// A folder must leave room for the longest name the removal adds to it.
-static bool usableFolder(char* folder) {
-    trimFolder(folder);
-    char probe[kPathSize];
-    return folder[0] != '\0' && joinPath(probe, sizeof probe, folder, kUninstallerFile);
+bool ownInstallFolder(const wchar_t* ownPath, wchar_t* folder, int size) {
+    wchar_t probe[kPathSize];
+    if (!parentFolder(ownPath, folder, size) || !joinPath(probe, kPathSize, folder, kUninstallerFile)) {
+        folder[0] = L'\0';
+        return false;
+    }
+    return true;
 }
 
-bool findInstallFolder(const char* ownPath, char* folder, int size) {
-    if (readRegText(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue, folder, size) && usableFolder(folder)) {
-        return true;
-    }
-    // Another user, who has no record, removes the program from its folder.
-    folder[0] = '\0';
-    const char* lastSep = strrchr(ownPath, '\\');
-    if (lastSep && lastSep - ownPath < size) {
-        copyBounded(folder, ownPath, (int)(lastSep - ownPath) + 1);
-        if (usableFolder(folder) && hasProgramIn(folder)) {
-            return true;
-        }
-    }
-    folder[0] = '\0';
-    return false;
+// ---- the installation's programs and links ----
+
+struct Programs {
+    wchar_t viewer[kPathSize];
+    wchar_t uninstaller[kPathSize];
+};
+
+static bool programsIn(const wchar_t* folder, Programs* p) {
+    return folder[0] != L'\0' && joinPath(p->viewer, kPathSize, folder, kViewerFile) &&
+           joinPath(p->uninstaller, kPathSize, folder, kUninstallerFile);
+}
+
+static bool leadsToUs(const wchar_t* link, const Programs& p) {
+    return pathExists(link) && (linkLeadsTo(link, p.viewer) || linkLeadsTo(link, p.uninstaller));
 }
 
 static const int kProgramsFolders[] = {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS};
 static const int kDesktops[] = {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY};
 
-static int countLinksIn(const char* startFolder) {
-    char link[kPathSize];
-    char name[MAX_PATH];
-    int n = 0;
-    const char* names[] = {kProductName, kUninstallLinkName};
-    for (const char* linkName : names) {
-        snprintf(name, sizeof name, "%s.lnk", linkName);
-        if (joinPath(link, sizeof link, startFolder, name) && pathExists(link)) {
-            n++;
+// Calls found for each Start-menu link of ours.
+template <class Found> static void forEachStartMenuLink(const Programs& p, Found found) {
+    wchar_t folder[kPathSize];
+    wchar_t link[kPathSize];
+    for (int csidl : kProgramsFolders) {
+        if (!startMenuFolder(csidl, folder, kPathSize)) {
+            continue;
+        }
+        const wchar_t* linkNames[] = {kProductNameW, kUninstallLinkName};
+        for (const wchar_t* linkName : linkNames) {
+            if (joinPath(link, kPathSize, folder, linkName) && appendText(link, kPathSize, L".lnk") &&
+                leadsToUs(link, p)) {
+                found(link);
+            }
         }
     }
-    return n;
 }
 
-int countInstalledItems(const char* folder, const char* ownPath) {
+// ---- the registry records ----
+
+enum RecordState { kNoRecord, kOurRecord, kOthersRecord };
+
+// Whom a record naming recordFolder belongs to: us when it names our folder
+// or a folder that no longer holds the product, else the installation there.
+static RecordState recordOwner(const wchar_t* recordFolder, const wchar_t* folder, const wchar_t* ownPath) {
+    if (recordFolder[0] == L'\0' || sameName(recordFolder, folder) || !holdsInstallation(recordFolder, ownPath)) {
+        return kOurRecord;
+    }
+    return kOthersRecord;
+}
+
+static void recordText(HKEY root, const char* key, const char* value, wchar_t* out) {
+    char text[kPathSize];
+    out[0] = L'\0';
+    if (readRegText(root, key, value, text, sizeof text) &&
+        MultiByteToWideChar(CP_ACP, 0, text, -1, out, kPathSize) <= 0) {
+        out[0] = L'\0';
+    }
+}
+
+// The InstallDir record: the folder itself.
+static RecordState installDirRecord(const wchar_t* folder, const wchar_t* ownPath, wchar_t* named) {
+    if (!regValueExists(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue)) {
+        named[0] = L'\0';
+        return kNoRecord;
+    }
+    recordText(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue, named);
+    trimFolder(named);
+    return recordOwner(named, folder, ownPath);
+}
+
+// The uninstall entry: the folder of the uninstaller that it starts.
+static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath, wchar_t* named) {
+    named[0] = L'\0';
+    if (!regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) {
+        return kNoRecord;
+    }
+    wchar_t command[kPathSize];
+    recordText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command);
+    if (command[0] == L'\0') {
+        recordText(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayIcon", command);
+    }
+    wchar_t* path = command;
+    if (path[0] == L'"') {
+        path++;
+        wchar_t* close = wcschr(path, L'"');
+        if (close) {
+            *close = L'\0';
+        }
+    }
+    parentFolder(path, named, kPathSize);
+    return recordOwner(named, folder, ownPath);
+}
+
+// ---- counting ----
+
+int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* otherFolder) {
+    otherFolder[0] = L'\0';
     int n = 0;
-    char path[kPathSize];
-    if (folder[0] != '\0') {
-        const char* files[] = {kViewerFile, kUninstallerFile};
-        for (const char* file : files) {
-            if (joinPath(path, sizeof path, folder, file) && pathExists(path) && _stricmp(path, ownPath) != 0) {
+    Programs p;
+    if (programsIn(folder, &p)) {
+        if (isProductViewer(p.viewer)) {
+            n++;
+        }
+        if (!sameName(p.uninstaller, ownPath) && pathExists(p.uninstaller) && sameBytes(p.uninstaller, ownPath)) {
+            n++;
+        }
+        forEachStartMenuLink(p, [&](const wchar_t*) { n++; });
+        wchar_t link[kPathSize];
+        for (int csidl : kDesktops) {
+            if (desktopLinkPath(csidl, link, kPathSize) && pathExists(link) && linkLeadsTo(link, p.viewer)) {
                 n++;
             }
         }
     }
-    for (int csidl : kProgramsFolders) {
-        if (startMenuFolder(csidl, path, sizeof path)) {
-            n += countLinksIn(path);
-        }
-    }
-    for (int csidl : kDesktops) {
-        if (desktopLinkPath(csidl, path, sizeof path) && pathExists(path)) {
+    wchar_t named[kPathSize];
+    for (int record = 0; record < 2; record++) {
+        RecordState state = record == 0 ? uninstallRecord(folder, ownPath, named)
+                                        : installDirRecord(folder, ownPath, named);
+        if (state == kOurRecord) {
             n++;
+        } else if (state == kOthersRecord && otherFolder[0] == L'\0') {
+            wmemcpy(otherFolder, named, wcslen(named) + 1); // the uninstall entry's folder first
         }
-    }
-    if (regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) {
-        n++;
-    }
-    if (regValueExists(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue)) {
-        n++;
     }
     return n;
 }
 
-static void removeFile(const char* path, RemovalOutcome* out) {
+// ---- removing ----
+
+static void removeFile(const wchar_t* path, RemovalOutcome* out) {
     if (!pathExists(path)) {
         return;
     }
-    if (os.fileRemove(path) == 0 && !pathExists(path)) {
+    if (os.deleteFileW(path) && !pathExists(path)) {
         addItem(&out->removed, path);
     } else {
         addItem(&out->failed, path);
@@ -118,11 +185,11 @@ static void removeFile(const char* path, RemovalOutcome* out) {
 }
 
 // Only an empty folder goes; one that still holds other files stays.
-static void removeFolderIfEmpty(const char* path, RemovalOutcome* out) {
-    if (!pathExists(path)) {
+static void removeFolderIfEmpty(const wchar_t* path, RemovalOutcome* out) {
+    if (!pathExists(path) || isProtectedFolder(path)) {
         return;
     }
-    if (os.removeDirectory(path)) {
+    if (os.removeDirectoryW(path)) {
         addItem(&out->removed, path);
     } else if (GetLastError() == ERROR_DIR_NOT_EMPTY) {
         addItem(&out->kept, path);
@@ -131,41 +198,37 @@ static void removeFolderIfEmpty(const char* path, RemovalOutcome* out) {
     }
 }
 
-static void removeStartMenu(RemovalOutcome* out) {
-    char folder[kPathSize];
-    char link[kPathSize];
-    char name[MAX_PATH];
+static void removeStartMenu(const Programs& p, RemovalOutcome* out) {
+    forEachStartMenuLink(p, [&](const wchar_t* link) { removeFile(link, out); });
+    wchar_t folder[kPathSize];
     for (int csidl : kProgramsFolders) {
-        if (!startMenuFolder(csidl, folder, sizeof folder)) {
-            continue;
+        if (startMenuFolder(csidl, folder, kPathSize)) {
+            removeFolderIfEmpty(folder, out);
         }
-        const char* names[] = {kProductName, kUninstallLinkName};
-        for (const char* linkName : names) {
-            snprintf(name, sizeof name, "%s.lnk", linkName);
-            if (joinPath(link, sizeof link, folder, name)) {
-                removeFile(link, out);
-            }
-        }
-        removeFolderIfEmpty(folder, out);
     }
 }
 
-// The shell's search deletes one matching item a call; an item on each
-// desktop takes two. The bound keeps an item that cannot be deleted from
-// keeping us here.
-static void removeDesktopLinks(RemovalOutcome* out) {
-    char links[2][kPathSize];
-    bool wasThere[2];
+// The shell's search deletes one matching link a call; a link on each
+// desktop takes two. The bound keeps a link that cannot be deleted from
+// keeping us here. Only links that lead to our viewer go.
+static void removeDesktopLinks(const Programs& p, RemovalOutcome* out) {
+    char viewer[kPathSize];
+    if (!exactAnsi(p.viewer, viewer, sizeof viewer)) {
+        return; // no shortcut the installer made can lead there
+    }
+    wchar_t links[2][kPathSize];
+    bool ours[2];
     for (int i = 0; i < 2; i++) {
-        wasThere[i] = desktopLinkPath(kDesktops[i], links[i], sizeof links[i]) && pathExists(links[i]);
+        ours[i] = desktopLinkPath(kDesktops[i], links[i], kPathSize) && pathExists(links[i]) &&
+                  linkLeadsTo(links[i], p.viewer);
     }
     for (int attempt = 0; attempt < 4; attempt++) {
-        if (desktopShortcut(nullptr, nullptr, kProductName, nullptr, nullptr, true) != kDesktopItemExists) {
+        if (desktopShortcut(nullptr, viewer, kProductName, nullptr, nullptr, true) != kDesktopItemExists) {
             break;
         }
     }
     for (int i = 0; i < 2; i++) {
-        if (wasThere[i]) {
+        if (ours[i]) {
             addItem(pathExists(links[i]) ? &out->failed : &out->removed, links[i]);
         }
     }
@@ -175,16 +238,25 @@ static void registryName(char* out, int size, const char* root, const char* key,
     snprintf(out, (size_t)size, "%s\\%s%s%s", root, key, value ? "\\" : "", value ? value : "");
 }
 
-static void removeRegistryRecords(RemovalOutcome* out) {
+static void removeRegistryRecords(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
     char name[kPathSize];
-    if (regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) {
-        registryName(name, sizeof name, "HKEY_LOCAL_MACHINE", kUninstallKey, nullptr);
+    wchar_t named[kPathSize];
+    RecordState entry = uninstallRecord(folder, ownPath, named);
+    registryName(name, sizeof name, "HKEY_LOCAL_MACHINE", kUninstallKey, nullptr);
+    if (entry == kOurRecord) {
         addItem(deleteRegKey(HKEY_LOCAL_MACHINE, kUninstallKey) ? &out->removed : &out->failed, name);
+    } else if (entry == kOthersRecord) {
+        addItem(&out->others, name);
+        wmemcpy(out->otherFolder, named, wcslen(named) + 1);
     }
-    if (regValueExists(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue)) {
-        registryName(name, sizeof name, "HKEY_CURRENT_USER", kInstallDirKey, kInstallDirValue);
+    RecordState dir = installDirRecord(folder, ownPath, named);
+    registryName(name, sizeof name, "HKEY_CURRENT_USER", kInstallDirKey, kInstallDirValue);
+    if (dir == kOurRecord) {
         addItem(deleteRegValue(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue) ? &out->removed : &out->failed,
                 name);
+    } else if (dir == kOthersRecord) {
+        addItem(&out->others, name);
+        wmemcpy(out->otherFolder, named, wcslen(named) + 1);
     }
     // The record's key, and the maker's key above it, go only when nothing
     // else is left in them.
@@ -199,21 +271,23 @@ static void removeRegistryRecords(RemovalOutcome* out) {
     }
 }
 
-void removeInstallation(const char* folder, RemovalOutcome* out) {
+void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
     memset(out, 0, sizeof *out);
-    char path[kPathSize];
-    if (folder[0] != '\0') {
-        if (joinPath(path, sizeof path, folder, kViewerFile)) {
-            removeFile(path, out);
+    Programs p;
+    bool hasPrograms = programsIn(folder, &p);
+    if (hasPrograms) {
+        // Links are read before their targets go.
+        removeStartMenu(p, out);
+        removeDesktopLinks(p, out);
+        if (isProductViewer(p.viewer)) {
+            removeFile(p.viewer, out);
         }
-        if (joinPath(path, sizeof path, folder, kUninstallerFile)) {
-            removeFile(path, out);
+        if (!sameName(p.uninstaller, ownPath) && pathExists(p.uninstaller) && sameBytes(p.uninstaller, ownPath)) {
+            removeFile(p.uninstaller, out);
         }
     }
-    removeStartMenu(out);
-    removeDesktopLinks(out);
-    removeRegistryRecords(out);
-    if (folder[0] != '\0' && !isDriveRoot(folder)) {
+    removeRegistryRecords(folder, ownPath, out);
+    if (hasPrograms) {
         removeFolderIfEmpty(folder, out);
     }
 }

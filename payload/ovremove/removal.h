@@ -1,5 +1,11 @@
-// Finding an installation and removing exactly what the installer made.
+// Finding an installation and removing exactly what the installer made: in
+// the uninstaller's own folder, the links that lead there and the records
+// that name it (or name a folder that no longer holds the product).
 #pragma once
+
+#include <wchar.h>
+
+#include "places.h"
 
 const int kItemListSize = 4096;
 
@@ -12,23 +18,28 @@ struct ItemList {
 };
 
 void addItem(ItemList* list, const char* item);
+void addItem(ItemList* list, const wchar_t* item);
 
 struct RemovalOutcome {
     ItemList removed;
     ItemList failed; // still there after the attempt
     ItemList kept;   // folders left in place because they hold other files
+    ItemList others; // records left in place: they name another installation
+    wchar_t otherFolder[kPathSize]; // that installation's folder
 };
 
-// The install folder (trimmed) into folder: the per-user record when it is
-// there, else the folder of ownPath when the viewer or the uninstaller lies
-// in it. False, with folder empty, when neither gives one.
-bool findInstallFolder(const char* ownPath, char* folder, int size);
+// The folder of the uninstaller at ownPath, trimmed; false, with folder
+// empty, when it has none that leaves room for the installation's names.
+bool ownInstallFolder(const wchar_t* ownPath, wchar_t* folder, int size);
 
-// How many things of an installation are there. The running program alone
-// does not count: a stray copy of the uninstaller is no installation.
-int countInstalledItems(const char* folder, const char* ownPath);
+// How many things the removal of the installation in folder would remove.
+// The running program alone does not count: a stray copy of the uninstaller
+// is no installation. otherFolder (kPathSize) gets the folder of another
+// installation that a record names, or "".
+int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* otherFolder);
 
-// Removes the programs, shortcuts and registry records, and the install
-// folder and Start-menu folders when that leaves them empty. An empty folder
-// text removes the shortcuts and registry records only.
-void removeInstallation(const char* folder, RemovalOutcome* out);
+// Removes the installation in folder: our viewer and our uninstaller (the
+// same bytes as ownPath), the shortcuts that lead to them, the records that
+// are ours, and the install folder and Start-menu folders when that leaves
+// them empty (never a drive root or a special folder).
+void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);

@@ -203,6 +203,26 @@ bool typeText(HWND edit, const std::string& text) {
     return waitUntil([&] { return windowText(edit) == text; }, kWaitShown);
 }
 
+std::wstring windowTextW(HWND window) {
+    std::vector<wchar_t> text(8192, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), (LPARAM)text.data(), SMTO_ABORTIFHUNG, kAnswerMs,
+                             &copied)) {
+        return L"";
+    }
+    return std::wstring(text.data(), copied < text.size() ? copied : text.size() - 1);
+}
+
+bool typeWideText(HWND edit, const std::wstring& text) {
+    if (!setText(edit, "")) {
+        return false;
+    }
+    for (wchar_t c : text) {
+        PostMessageW(edit, WM_CHAR, c, 1);
+    }
+    return waitUntil([&] { return windowTextW(edit) == text; }, kWaitShown);
+}
+
 bool setChecked(HWND checkBox, bool checked) {
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutA(checkBox, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0, SMTO_ABORTIFHUNG,

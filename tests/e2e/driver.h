@@ -64,6 +64,10 @@ std::vector<HWND> childWindows(HWND parent);
 // cannot block the test.
 bool setText(HWND edit, const std::string& text);
 bool typeText(HWND edit, const std::string& text); // character by character, then waits until shown
+// Wide characters, as a keyboard of any language gives them; then waits
+// until the edit shows them.
+bool typeWideText(HWND edit, const std::wstring& text);
+std::wstring windowTextW(HWND window);
 bool setChecked(HWND checkBox, bool checked);
 bool isChecked(HWND checkBox);
 void click(HWND button);             // the WM_COMMAND that a click sends its dialog

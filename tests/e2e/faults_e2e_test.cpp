@@ -311,6 +311,35 @@ TEST_F(FaultsE2E, FolderTextsTypedIntoTheField) {
     }
 }
 
+// Typed letters that the system's code page (cp1252 here) cannot hold: the
+// folder is refused as it stands, never installed under near letters, and
+// nothing is made anywhere.
+TEST_F(FaultsE2E, FolderNamesWithLettersOutsideTheCodePageAreRefused) {
+    const std::wstring typed[] = {
+        L"C:\\\u0141\u00f3d\u017a \u014csaka\\OV",                          // Łódź Ōsaka: best fit gives Lódz Osaka
+        L"C:\\\u041f\u0440\u0438\u043b\u043e\u0436\u0435\u043d\u0438\u044f\\OV", // Приложения
+        L"S:\\ovtext\\caf\u00e9 \u0434\u043e\u043c",                              // one letter of each
+    };
+    ASSERT_TRUE(CreateDirectoryA(kTextRoot, nullptr));
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const std::wstring& folder : typed) {
+        SCOPED_TRACE(testing::Message() << "case " << (&folder - typed));
+        Places before = Places::now();
+        ASSERT_TRUE(typeWideText(item(kFolderField), folder));
+        click(item(kInstallSelected));
+        ASSERT_NO_FATAL_FAILURE(expectBox("Wrong Installation Path",
+                                          "The name of this folder has letters that this installer cannot use.\n\n"
+                                          "Please choose another folder."));
+        ASSERT_TRUE(IsWindowVisible(page)) << "the main page closed";
+        EXPECT_TRUE(windowTextW(item(kFolderField)) == folder) << "the field changed";
+        expectNothingInstalled();
+        expectNothingNewOutside(before, "");
+    }
+    EXPECT_FALSE(folderExists("C:\\L\xF3dz Osaka")) << "installed under near letters";
+    pressEscape(page);
+    expectExitCode0();
+}
+
 TEST_F(FaultsE2E, FullAndReadOnlyDrivesAreRefusedByTheProbe) {
     std::string why;
     if (mediaMissing(&why)) {

@@ -77,3 +77,29 @@ TEST(VersionStamp, ToolReturnsItsOwnFieldRewrittenOnEveryCall) {
     EXPECT_EQ(second, installTool.versionText);
     EXPECT_STREQ(installTool.versionText, "1.00");
 }
+
+// The uninstaller deletes a viewer only when it is ours: the stamp block with
+// the viewer's own name and title as whole items.
+TEST(VersionStamp, KnowsTheProductsOwnStampBlock) {
+    const std::string m = marker;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ours;
+    } cases[] = {
+        {"our block among binary bytes", "MZ\0\x90"s + m + "vernum=1.5.8,name=oview,title=Orvel View,fix=3$\0"s, true},
+        {"pairs in another order, block at the end", m + "title=Orvel View,vernum=2,name=oview", true},
+        {"a second block is ours", m + "vernum=1,name=other$\0"s + m + "name=oview,title=Orvel View$", true},
+        {"no marker", "MZ name=oview,title=Orvel View,"s, false},
+        {"another program's block", m + "vernum=1.5.8,name=oviewer,title=Orvel View$", false},
+        {"name as part of another value", m + "vernum=1,xname=oview,title=Orvel View Pro$", false},
+        {"pairs past the block's end", m + "vernum=1$\0name=oview,title=Orvel View,"s, false},
+        {"an empty file", "", false},
+        {"the marker alone at the end", m, false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<unsigned char[]> block(new unsigned char[c.bytes.size() + 1]);
+        memcpy(block.get(), c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(holdsProductStamp(block.get(), (int64_t)c.bytes.size()), c.ours) << c.what;
+    }
+}

@@ -10,8 +10,10 @@
 
 #include "frontend.h"
 #include "installerstate.h"
+#include "msgboxes.h"
 #include "oscalls.h"
 #include "override.h"
+#include "scratch.h"
 
 namespace {
 
@@ -51,15 +53,18 @@ HRESULT WINAPI noMalloc(IMalloc** out) {
     return E_FAIL;
 }
 
-BROWSEINFOA seenSettings;
+BROWSEINFOW seenSettings;
 std::string seenTitle;
 int browseCalls;
 LPITEMIDLIST browseAnswer; // what the user "chose"; null is a cancel
 
-LPITEMIDLIST WINAPI fakeBrowse(LPBROWSEINFOA settings) {
+LPITEMIDLIST WINAPI fakeBrowse(LPBROWSEINFOW settings) {
     browseCalls++;
     seenSettings = *settings;
-    seenTitle = settings->lpszTitle ? settings->lpszTitle : "";
+    seenTitle.clear();
+    for (const WCHAR* t = settings->lpszTitle; t && *t; t++) {
+        seenTitle += (char)*t; // the title is plain ASCII
+    }
     return browseAnswer;
 }
 
@@ -85,7 +90,7 @@ bool chosenFolderIsCleared() {
 }
 
 struct FolderChooserTest : testing::Test {
-    Override<decltype(os.shBrowseForFolder)> browse{os.shBrowseForFolder, fakeBrowse};
+    Override<decltype(os.shBrowseForFolderW)> browse{os.shBrowseForFolderW, fakeBrowse};
     Override<decltype(os.shGetMalloc)> allocator{os.shGetMalloc, giveCountingMalloc};
     HWND owner = reinterpret_cast<HWND>(0x1234);
 
@@ -144,4 +149,42 @@ TEST_F(FolderChooserTest, WithoutTheShellAllocatorTheChoiceStillCounts) {
     EXPECT_STRCASEEQ(chooseFolder(owner), windowsFolder().c_str());
     EXPECT_TRUE(countingMalloc.freed.empty());
     CoTaskMemFree(browseAnswer);
+}
+
+// The shell hands the path over as wide text. One that the 8-bit code page
+// holds comes back unchanged; one with letters it lacks is refused with the
+// folder refusal's caption, never mapped to near letters.
+TEST_F(FolderChooserTest, APathTheCodePageCannotHoldIsRefusedNotChanged) {
+    struct Case {
+        const WCHAR* name;
+        bool accepted;
+    } cases[] = {
+        {L"S:\\chooser caf\u00e9", true},             // in the Western code page
+        {L"S:\\chooser \u0141\u00f3d\u017a", false},   // L with stroke, z with acute: best fit would drop them
+        {L"S:\\chooser \u041f\u0440\u0438", false},    // Cyrillic
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.accepted ? "accepted" : "refused") << " case");
+        ASSERT_TRUE(CreateDirectoryW(c.name, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        browseAnswer = ILCreateFromPathW(c.name);
+        ASSERT_NE(browseAnswer, nullptr);
+        MessageBoxRecorder boxes;
+        const char* result = chooseFolder(owner);
+        if (c.accepted) {
+            char expected[MAX_PATH];
+            WideCharToMultiByte(CP_ACP, 0, c.name, -1, expected, sizeof expected, nullptr, nullptr);
+            EXPECT_STREQ(result, expected);
+            EXPECT_TRUE(boxes.boxes.empty());
+        } else {
+            EXPECT_EQ(result, nullptr);
+            EXPECT_TRUE(chosenFolderIsCleared());
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].caption, "Wrong Installation Path");
+            EXPECT_EQ(boxes.boxes[0].text,
+                      "The name of this folder has letters that this installer cannot use.\n\n"
+                      "Please choose another folder.");
+        }
+        EXPECT_EQ(countingMalloc.freed.back(), (void*)browseAnswer);
+        RemoveDirectoryW(c.name);
+    }
 }

@@ -102,14 +102,14 @@ int WINAPI boxThatPressesAgain(HWND owner, LPCSTR text, LPCSTR caption, UINT typ
     pressAgain();
     return IDOK;
 }
-LPITEMIDLIST WINAPI browseThatPressesAgain(LPBROWSEINFOA) {
+LPITEMIDLIST WINAPI browseThatPressesAgain(LPBROWSEINFOW) {
     browseCalls++;
     pressAgain();
     return nullptr;
 }
 
 LPITEMIDLIST browseAnswer;
-LPITEMIDLIST WINAPI answerBrowse(LPBROWSEINFOA) {
+LPITEMIDLIST WINAPI answerBrowse(LPBROWSEINFOW) {
     browseCalls++;
     return browseAnswer;
 }
@@ -266,7 +266,7 @@ TEST_F(PageTest, OnlyThePageCommandsAreHandled) {
 }
 
 TEST_F(PageTest, BrowsePutsTheChosenFolderIntoTheField) {
-    Override<decltype(os.shBrowseForFolder)> browse{os.shBrowseForFolder, answerBrowse};
+    Override<decltype(os.shBrowseForFolderW)> browse{os.shBrowseForFolderW, answerBrowse};
     open(IDD_MAIN_PAGE);
     SHGetSpecialFolderLocation(nullptr, CSIDL_WINDOWS, &browseAnswer);
     char windows[MAX_PATH];
@@ -386,7 +386,7 @@ TEST_F(PageTest, FailedInstallationClosesThePageAndEndsTheLoop) {
 
 TEST_F(PageTest, InstallAndBrowseAreIgnoredWhileOneIsRunning) {
     Override<decltype(os.messageBox)> box{os.messageBox, boxThatPressesAgain};
-    Override<decltype(os.shBrowseForFolder)> browse{os.shBrowseForFolder, browseThatPressesAgain};
+    Override<decltype(os.shBrowseForFolderW)> browse{os.shBrowseForFolderW, browseThatPressesAgain};
     struct Case {
         int first;
         int boxes;

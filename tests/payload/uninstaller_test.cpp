@@ -16,6 +16,7 @@
 #include "installcheck.h"
 #include "installerstate.h"
 #include "installtool.h"
+#include "linkfiles.h"
 #include "msgboxes.h"
 #include "payload.h"
 #include "scratch.h"
@@ -256,6 +257,74 @@ struct UninstallTest : testing::Test {
         return p;
     }
 
+    // Starts commandLine with TEMP and TMP set to temp in its environment.
+    DWORD startWithTemp(const std::string& commandLine, const std::wstring& temp) {
+        std::wstring env;
+        wchar_t* block = GetEnvironmentStringsW();
+        for (const wchar_t* v = block; *v; v += wcslen(v) + 1) {
+            if (_wcsnicmp(v, L"TEMP=", 5) != 0 && _wcsnicmp(v, L"TMP=", 4) != 0) {
+                env += v;
+                env.push_back(L'\0');
+            }
+        }
+        FreeEnvironmentStringsW(block);
+        env += L"TEMP=" + temp;
+        env.push_back(L'\0');
+        env += L"TMP=" + temp;
+        env.push_back(L'\0');
+        env.push_back(L'\0');
+        std::wstring cmd(commandLine.begin(), commandLine.end()); // the command is ASCII
+        cmd.push_back(L'\0');
+        STARTUPINFOW si;
+        memset(&si, 0, sizeof si);
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi;
+        if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, &env[0], nullptr,
+                            &si, &pi)) {
+            ADD_FAILURE() << "cannot start " << commandLine << ": error " << GetLastError();
+            return 0;
+        }
+        CloseHandle(pi.hThread);
+        processes.push_back(pi.hProcess);
+        return pi.dwProcessId;
+    }
+
+    static bool waitUntilNoCopyIn(const std::wstring& folder) {
+        for (DWORD waited = 0; waited < kBoundMs; waited += 100) {
+            WIN32_FIND_DATAW fd;
+            HANDLE h = FindFirstFileW((folder + L"\\ovremove-*.exe").c_str(), &fd);
+            if (h == INVALID_HANDLE_VALUE) {
+                return true;
+            }
+            FindClose(h);
+            Sleep(100);
+        }
+        return false;
+    }
+
+    static void setInstallDir(const std::string& folder) {
+        HKEY h;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kInstallDirKey, 0, KEY_SET_VALUE, &h), ERROR_SUCCESS);
+        RegSetValueExA(h, "InstallDir", 0, REG_SZ, (const BYTE*)folder.c_str(), (DWORD)folder.size() + 1);
+        RegCloseKey(h);
+    }
+
+    // The names of the files (not folders) in folder.
+    static std::set<std::string> filesIn(const std::string& folder) {
+        std::set<std::string> names;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                    names.insert(fd.cFileName);
+                }
+            } while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
+        return names;
+    }
+
     std::string uninstallCommand() {
         return reg(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
     }
@@ -371,14 +440,8 @@ TEST_F(UninstallTest, RemovesWhatTheInstallerMadeAndKeepsTheUsersFiles) {
 }
 
 TEST_F(UninstallTest, DecliningChangesNothing) {
-    // Started from somewhere else, the uninstaller still finds the recorded
-    // folder.
-    std::string elsewhere = root + "\\elsewhere";
-    CreateDirectoryA(elsewhere.c_str(), nullptr);
-    CopyFileA((target + "\\ovremove.exe").c_str(), (elsewhere + "\\ovremove.exe").c_str(), FALSE);
-
     std::string question;
-    EXPECT_EQ(askAndAnswer("\"" + elsewhere + "\\ovremove.exe\"", IDNO, &question), 2);
+    EXPECT_EQ(askAndAnswer(uninstallCommand(), IDNO, &question), 2);
     EXPECT_TRUE(contains(question, "\n" + target + "\n")) << question;
 
     EXPECT_TRUE(fileExists(target + "\\oview.exe"));
@@ -389,6 +452,169 @@ TEST_F(UninstallTest, DecliningChangesNothing) {
     EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "Orvel View Demo");
     EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
     EXPECT_EQ(temporaryCopies(), copiesBefore);
+}
+
+// With extensions hidden, as Windows has it by default, the user's documents
+// show the same name as the desktop link; they and a link of that name that
+// leads elsewhere are the user's and stay, on either desktop.
+TEST_F(UninstallTest, LeavesTheUsersDesktopItemsOfTheSameName) {
+    HiddenExtensions hidden;
+    std::string userDesktop = specialFolder(CSIDL_DESKTOPDIRECTORY);
+    std::string commonDesktop = specialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+    std::vector<std::string> usersItems;
+    for (const std::string& desktop : {userDesktop, commonDesktop}) {
+        for (const char* name : {"Orvel View Demo.txt", "Orvel View Demo.docx", "Orvel View Demo.pdf",
+                                 "Orvel View Demo", "Orvel View Demo.url"}) {
+            usersItems.push_back(desktop + "\\" + name);
+            writeFile(usersItems.back(), "the user's own\r\n");
+        }
+    }
+    ASSERT_TRUE(writeLink(commonDesktopLink(), "C:\\windows\\notepad.exe")); // the user's own link
+
+    long copyExit = 0;
+    std::string report = uninstall(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+
+    for (const std::string& item : usersItems) {
+        EXPECT_EQ(readFile(item), "the user's own\r\n") << item;
+        removeTree(item);
+    }
+    LinkInfo link;
+    ASSERT_TRUE(readLink(commonDesktopLink(), &link));
+    EXPECT_TRUE(_stricmp(link.target.c_str(), "C:\\windows\\notepad.exe") == 0) << link.target;
+    EXPECT_FALSE(fileExists(userDesktopLink()));
+    std::set<std::string> removed = section(report, "Removed:");
+    EXPECT_EQ(removed.count(userDesktopLink()), 1u) << report;
+    for (const std::string& item : removed) {
+        EXPECT_TRUE(item.find("Desktop") == std::string::npos || item == userDesktopLink()) << report;
+    }
+    EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
+}
+
+// The uninstaller removes the installation in the folder it was started
+// from. A record that names another folder is removed only when that folder
+// no longer holds the product; the user's own program of the viewer's name
+// is not the product.
+TEST_F(UninstallTest, RemovesTheInstallationItWasStartedFromAndNoOtherFolder) {
+    std::string usersFolder = root + "\\users program";
+    ASSERT_TRUE(CreateDirectoryA(usersFolder.c_str(), nullptr));
+    writeFile(usersFolder + "\\oview.exe", "MZ the user's own oview.exe");
+    setInstallDir(usersFolder);
+
+    long copyExit = 0;
+    std::string report = uninstall(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    expectInstallationGone();
+    EXPECT_EQ(readFile(usersFolder + "\\oview.exe"), "MZ the user's own oview.exe");
+    std::set<std::string> removed = section(report, "Removed:");
+    EXPECT_EQ(removed.count(target + "\\oview.exe"), 1u) << report;
+    EXPECT_EQ(removed.count(std::string("HKEY_CURRENT_USER\\") + kInstallDirKey + "\\InstallDir"), 1u) << report;
+    for (const std::string& item : removed) {
+        EXPECT_EQ(item.find(usersFolder), std::string::npos) << report;
+    }
+}
+
+// A second installation keeps its records: the removal of the first says so.
+// Started from a folder without an installation, the uninstaller removes
+// nothing and names the installation.
+TEST_F(UninstallTest, RecordsOfAnotherInstallationStay) {
+    std::string second = root + "\\Second";
+    ASSERT_TRUE(CreateDirectoryA(second.c_str(), nullptr));
+    for (const char* file : {"\\oview.exe", "\\ovremove.exe"}) {
+        ASSERT_TRUE(CopyFileA((target + file).c_str(), (second + file).c_str(), FALSE));
+    }
+    setInstallDir(second);
+
+    std::string stray = root + "\\stray";
+    ASSERT_TRUE(CreateDirectoryA(stray.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA((target + "\\ovremove.exe").c_str(), (stray + "\\ovremove.exe").c_str(), FALSE));
+    DWORD pid = start("\"" + stray + "\\ovremove.exe\"");
+    HWND box = waitForBox(kCaption, pid);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(boxText(box), "Orvel View Demo is not installed in this uninstaller's folder: there is nothing to "
+                            "remove here.\n\nIt is installed in\n" +
+                                target + "\nRemove it with the uninstaller in that folder.");
+    press(box, IDOK);
+    EXPECT_EQ(waitForExit(processOf(pid)), 1);
+
+    long copyExit = 0;
+    std::string report = uninstall(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    EXPECT_FALSE(fileExists(target + "\\oview.exe"));
+    EXPECT_FALSE(fileExists(target + "\\ovremove.exe"));
+    EXPECT_TRUE(fileExists(second + "\\oview.exe"));
+    EXPECT_TRUE(fileExists(second + "\\ovremove.exe"));
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), second);
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_EQ(section(report, "Left in place, because they belong to the installation in " + second + ":"),
+              std::set<std::string>{std::string("HKEY_CURRENT_USER\\") + kInstallDirKey + "\\InstallDir"})
+        << report;
+    EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
+}
+
+// An installation moved by hand is removed from where it is now; the records
+// name a folder that no longer holds it, so they go too.
+TEST_F(UninstallTest, RemovesAnInstallationMovedByHand) {
+    std::string moved = root + "\\Moved";
+    ASSERT_TRUE(MoveFileA(target.c_str(), moved.c_str()));
+    std::string question;
+    EXPECT_EQ(askAndAnswer("\"" + moved + "\\ovremove.exe\"", IDYES, &question), 0);
+    EXPECT_TRUE(contains(question, "\n" + moved + "\n")) << question;
+    long copyExit = 0;
+    std::string report = finalReport(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    EXPECT_FALSE(fileExists(moved + "\\oview.exe"));
+    EXPECT_FALSE(fileExists(moved + "\\ovremove.exe"));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, kInstallDirKey));
+    EXPECT_EQ(section(report, "Removed:").count(moved + "\\oview.exe"), 1u) << report;
+    EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
+}
+
+// A user whose temporary folder has letters outside the system's code page
+// (a Cyrillic user name on a Western system) can remove the program.
+TEST_F(UninstallTest, WorksWithATemporaryFolderOutsideTheCodePage) {
+    std::wstring temp = L"S:\\uninst\\\u0412\u0440\u0435\u043c\u0435\u043d\u043d\u044b\u0435 \u0444\u0430\u0439\u043b\u044b";
+    ASSERT_TRUE(CreateDirectoryW(temp.c_str(), nullptr));
+    DWORD pid = startWithTemp(uninstallCommand(), temp);
+    ASSERT_NE(pid, 0u);
+    HWND box = waitForBox(kCaption, pid);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(hasButton(box, IDYES)) << boxText(box);
+    press(box, IDYES);
+    EXPECT_EQ(waitForExit(processOf(pid)), 0);
+
+    long copyExit = 0;
+    std::string report = finalReport(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    EXPECT_EQ(report.rfind("Orvel View Demo has been removed.\n", 0), 0u) << report;
+    expectInstallationGone();
+    // The copy ran from there, and has its own file deleted once it ended.
+    EXPECT_TRUE(waitUntilNoCopyIn(temp)) << "a copy is left in the temporary folder";
+}
+
+// An installation into a special folder: its programs and links go, the
+// folder stays, though the removal leaves it empty.
+TEST_F(UninstallTest, NeverRemovesASpecialFolder) {
+    std::string desktop = specialFolder(CSIDL_DESKTOPDIRECTORY);
+    ASSERT_FALSE(desktop.empty());
+    removeInstallationTraces(); // the fixture's installation made a desktop link
+    ASSERT_TRUE(filesIn(desktop).empty()) << "the test's desktop must start empty";
+    snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", desktop.c_str());
+    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(filesIn(desktop), (std::set<std::string>{"oview.exe", "ovremove.exe", "Orvel View Demo.lnk"}));
+
+    long copyExit = 0;
+    std::string report = uninstall(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    EXPECT_TRUE(folderExists(desktop));
+    EXPECT_TRUE(filesIn(desktop).empty());
+    std::set<std::string> removed = section(report, "Removed:");
+    EXPECT_EQ(removed.count(desktop), 0u) << report;
+    EXPECT_EQ(removed.count(desktop + "\\oview.exe"), 1u) << report;
+    EXPECT_EQ(removed.count(userDesktopLink()), 1u) << report;
+    EXPECT_FALSE(contains(report, "Could not be removed")) << report;
+    EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }
 
 TEST_F(UninstallTest, WithoutTheRecordFindsTheInstallationInItsOwnFolder) {
@@ -454,52 +680,58 @@ TEST_F(UninstallTest, NamesWhatItCouldNotRemove) {
 
 TEST(UninstallerCommandLine, ReadsWhatTheCopyIsAskedToDo) {
     struct Case {
-        const char* line;
+        const wchar_t* line;
         int kind;
-        const char* folder;
+        const wchar_t* folder;
         unsigned long long waitFor;
     } cases[] = {
-        {"\"S:\\Orvel App\\ovremove.exe\"", kPlainStart, "", 0},
-        {"S:\\app\\ovremove.exe /S other", kPlainStart, "", 0},
-        {"\"C:\\t\\ovremove-1f-0.exe\" /removefrom \"S:\\Orvel App\" /waitfor 124", kCopyStart, "S:\\Orvel App", 124},
-        {"\"C:\\t\\c.exe\" /removefrom \"\" /waitfor 8", kCopyStart, "", 8},
-        {"\"C:\\t\\c.exe\" /removefrom \"S:\\a\"", kCopyStart, "S:\\a", 0},
-        {"\"C:\\t\\c.exe\" /removefrom", kBadCopyStart, "", 0},
-        {"\"C:\\t\\c.exe\" /removefrom \"S:\\Orvel App /waitfor 12", kBadCopyStart, "", 0},
-        {"\"C:\\t\\c.exe\" /removefrom \"S:\\a\" /waitfor 12x", kBadCopyStart, "S:\\a", 0},
-        {"\"C:\\t\\c.exe\" /removefrom \"S:\\a\" /waitfor 99999999999999999999999", kBadCopyStart, "S:\\a", 0},
+        {L"\"S:\\Orvel App\\ovremove.exe\"", kPlainStart, L"", 0},
+        {L"S:\\app\\ovremove.exe /S other", kPlainStart, L"", 0},
+        {L"\"C:\\t\\ovremove-1f-0.exe\" /removefrom \"S:\\Orvel App\" /waitfor 124", kCopyStart, L"S:\\Orvel App",
+         124},
+        {L"\"C:\\\u0412\u0440\u0435\u043c\\c.exe\" /removefrom \"S:\\\u041f\u0440\u0438\" /waitfor 8", kCopyStart,
+         L"S:\\\u041f\u0440\u0438", 8},
+        {L"\"C:\\t\\c.exe\" /removefrom \"\" /waitfor 8", kCopyStart, L"", 8},
+        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\a\"", kCopyStart, L"S:\\a", 0},
+        {L"\"C:\\t\\c.exe\" /removefrom", kBadCopyStart, L"", 0},
+        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\Orvel App /waitfor 12", kBadCopyStart, L"", 0},
+        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\a\" /waitfor 12x", kBadCopyStart, L"S:\\a", 0},
+        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\a\" /waitfor 99999999999999999999999", kBadCopyStart, L"S:\\a", 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << &c - cases);
         CopyArgs args;
-        EXPECT_EQ(parseCommandLine(c.line, &args), c.kind) << c.line;
-        EXPECT_STREQ(args.folder, c.folder) << c.line;
-        EXPECT_EQ(args.waitFor, c.waitFor) << c.line;
+        EXPECT_EQ(parseCommandLine(c.line, &args), c.kind);
+        EXPECT_EQ(std::wstring(args.folder), c.folder);
+        EXPECT_EQ(args.waitFor, c.waitFor);
     }
 }
 
 TEST(UninstallerCommandLine, BuildsQuotedCommandsOrNone) {
-    char out[512];
-    ASSERT_TRUE(buildCopyCommand(out, sizeof out, "C:\\Temp Dir\\ovremove-1f-0.exe", "S:\\Orvel App", 124));
-    EXPECT_STREQ(out, "\"C:\\Temp Dir\\ovremove-1f-0.exe\" /removefrom \"S:\\Orvel App\" /waitfor 124");
+    wchar_t out[512];
+    const wchar_t* copy = L"C:\\\u0412\u0440\u0435\u043c\u0435\u043d\u043d\u044b\u0435 Dir\\ovremove-1f-0.exe";
+    ASSERT_TRUE(buildCopyCommand(out, 512, copy, L"S:\\Orvel App", 124));
+    EXPECT_EQ(std::wstring(out), L"\"" + std::wstring(copy) + L"\" /removefrom \"S:\\Orvel App\" /waitfor 124");
     CopyArgs args;
     EXPECT_EQ(parseCommandLine(out, &args), kCopyStart);
-    EXPECT_STREQ(args.folder, "S:\\Orvel App");
+    EXPECT_EQ(std::wstring(args.folder), L"S:\\Orvel App");
     EXPECT_EQ(args.waitFor, 124u);
 
     // A closing backslash would escape the quote; a quote would end the path.
-    EXPECT_FALSE(buildCopyCommand(out, sizeof out, "C:\\t\\c.exe", "S:\\", 1));
-    EXPECT_STREQ(out, "");
-    EXPECT_FALSE(buildCopyCommand(out, sizeof out, "C:\\t\\c.exe", "S:\\a\"b", 1));
-    EXPECT_FALSE(buildCopyCommand(out, 20, "C:\\t\\c.exe", "S:\\Orvel App", 1));
-    EXPECT_STREQ(out, "");
+    EXPECT_FALSE(buildCopyCommand(out, 512, L"C:\\t\\c.exe", L"S:\\", 1));
+    EXPECT_EQ(std::wstring(out), L"");
+    EXPECT_FALSE(buildCopyCommand(out, 512, L"C:\\t\\c.exe", L"S:\\a\"b", 1));
+    EXPECT_FALSE(buildCopyCommand(out, 20, L"C:\\t\\c.exe", L"S:\\Orvel App", 1));
+    EXPECT_EQ(std::wstring(out), L"");
 
-    ASSERT_TRUE(buildCleanupCommand(out, sizeof out, "C:\\windows\\system32\\cmd.exe",
-                                    "C:\\windows\\system32\\ping.exe", "ovremove-1f-0.exe"));
-    EXPECT_STREQ(out, "\"C:\\windows\\system32\\cmd.exe\" /d /q /c set /p w= & del /f /q \"ovremove-1f-0.exe\" & "
-                      "\"C:\\windows\\system32\\ping.exe\" -n 3 127.0.0.1 & del /f /q \"ovremove-1f-0.exe\"");
+    ASSERT_TRUE(buildCleanupCommand(out, 512, L"C:\\windows\\system32\\cmd.exe", L"C:\\windows\\system32\\ping.exe",
+                                    L"ovremove-1f-0.exe"));
+    EXPECT_EQ(std::wstring(out),
+              L"\"C:\\windows\\system32\\cmd.exe\" /d /q /c set /p w= & del /f /q \"ovremove-1f-0.exe\" & "
+              L"\"C:\\windows\\system32\\ping.exe\" -n 3 127.0.0.1 & del /f /q \"ovremove-1f-0.exe\"");
     // cmd would expand or split on these.
-    for (const char* name : {"a%TEMP%.exe", "a&b.exe", "a^b.exe", "a\"b.exe", "x\\a.exe", ""}) {
-        EXPECT_FALSE(buildCleanupCommand(out, sizeof out, "C:\\w\\cmd.exe", "C:\\w\\ping.exe", name)) << name;
+    for (const wchar_t* name : {L"a%TEMP%.exe", L"a&b.exe", L"a^b.exe", L"a\"b.exe", L"x\\a.exe", L""}) {
+        EXPECT_FALSE(buildCleanupCommand(out, 512, L"C:\\w\\cmd.exe", L"C:\\w\\ping.exe", name)) << &name;
     }
-    EXPECT_FALSE(buildCleanupCommand(out, 40, "C:\\w\\cmd.exe", "C:\\w\\ping.exe", "a.exe"));
+    EXPECT_FALSE(buildCleanupCommand(out, 40, L"C:\\w\\cmd.exe", L"C:\\w\\ping.exe", L"a.exe"));
 }

@@ -63,3 +63,33 @@ bool readLink(const std::string& path, LinkInfo* out) {
     link->Release();
     return ok;
 }
+
+static const char kExplorerAdvanced[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
+
+HiddenExtensions::HiddenExtensions() {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kExplorerAdvanced, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    DWORD size = sizeof saved;
+    DWORD type = 0;
+    hadValue = RegQueryValueExA(key, "HideFileExt", nullptr, &type, (BYTE*)&saved, &size) == ERROR_SUCCESS &&
+               type == REG_DWORD;
+    DWORD hide = 1;
+    RegSetValueExA(key, "HideFileExt", 0, REG_DWORD, (const BYTE*)&hide, sizeof hide);
+    RegCloseKey(key);
+}
+
+HiddenExtensions::~HiddenExtensions() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kExplorerAdvanced, 0, KEY_WRITE, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    if (hadValue) {
+        RegSetValueExA(key, "HideFileExt", 0, REG_DWORD, (const BYTE*)&saved, sizeof saved);
+    } else {
+        RegDeleteValueA(key, "HideFileExt");
+    }
+    RegCloseKey(key);
+}

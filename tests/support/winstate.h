@@ -22,3 +22,14 @@ struct LinkInfo {
 
 // Loads a .lnk file through the shell's link object.
 bool readLink(const std::string& path, LinkInfo* out);
+
+// For its life, the shell hides file extensions (Windows' default: the
+// user's "Explorer\Advanced" value HideFileExt = 1), as a user sees names.
+struct HiddenExtensions {
+    DWORD saved = 0;
+    bool hadValue = false;
+    HiddenExtensions();
+    ~HiddenExtensions();
+    HiddenExtensions(const HiddenExtensions&) = delete;
+    HiddenExtensions& operator=(const HiddenExtensions&) = delete;
+};

@@ -159,20 +159,38 @@ TEST_F(DesktopShortcutTest, ANameDifferingInLetterCaseIsAnotherItem) {
     expectTarget(onCommon("ORVEL VIEW DEMO"), kOldViewer);
 }
 
-TEST_F(DesktopShortcutTest, RemoveDeletesOnlyTheItemOfThatName) {
+// With extensions hidden, a document shows the same name as the link; other
+// items of that name, and links that lead elsewhere, are the user's.
+TEST_F(DesktopShortcutTest, RemoveDeletesOnlyALinkToTheTarget) {
+    HiddenExtensions hidden;
+    std::vector<std::string> usersItems = {userDesktop + "\\Orvel View Demo.txt",
+                                           userDesktop + "\\Orvel View Demo",
+                                           userDesktop + "\\Orvel View Demo.url",
+                                           commonDesktop + "\\Orvel View Demo.pdf"};
+    for (const std::string& item : usersItems) {
+        writeFile(item, "the user's own\r\n");
+    }
     ASSERT_TRUE(writeLink(onCommon(kName), kOldViewer));
-    ASSERT_TRUE(writeLink(onUser("ORVEL VIEW DEMO"), kOldViewer));
-    ASSERT_TRUE(writeLink(onUser("Orvel View Demo Old"), kOldViewer));
+    ASSERT_TRUE(writeLink(onUser("ORVEL VIEW DEMO Old"), kViewer));
+    names.push_back("ORVEL VIEW DEMO Old");
     LinkWatch links;
 
-    EXPECT_EQ(desktopShortcut(nullptr, kViewer, kName, kViewerFolder, "", true), 4);
-    EXPECT_FALSE(fileExists(onCommon(kName)));
+    EXPECT_EQ(desktopShortcut(nullptr, kViewer, kName, kViewerFolder, "", true), 0) << "nothing of ours there";
 
+    ASSERT_TRUE(writeLink(onUser(kName), kViewer));
+    EXPECT_EQ(desktopShortcut(nullptr, nullptr, kName, kViewerFolder, "", true), 0) << "no target, nothing is ours";
+    EXPECT_TRUE(fileExists(onUser(kName)));
+
+    EXPECT_EQ(desktopShortcut(nullptr, kViewer, kName, kViewerFolder, "", true), 4);
+    EXPECT_FALSE(fileExists(onUser(kName)));
     EXPECT_EQ(desktopShortcut(nullptr, kViewer, kName, kViewerFolder, "", true), 0) << "nothing left to remove";
-    EXPECT_FALSE(exactFileExists(userDesktop, std::string(kName) + ".lnk"));
-    EXPECT_FALSE(fileExists(onCommon(kName)));
-    expectTarget(onUser("ORVEL VIEW DEMO"), kOldViewer);
-    expectTarget(onUser("Orvel View Demo Old"), kOldViewer);
+
+    for (const std::string& item : usersItems) {
+        EXPECT_EQ(readFile(item), "the user's own\r\n") << item;
+        removeTree(item);
+    }
+    expectTarget(onCommon(kName), kOldViewer);
+    expectTarget(onUser("ORVEL VIEW DEMO Old"), kViewer);
     EXPECT_EQ(links.created, 0) << "remove mode never makes a link";
 }
 

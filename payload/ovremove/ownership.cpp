@@ -1,0 +1,99 @@
+#include "ownership.h"
+
+#include <windows.h>
+#include <shlobj.h>
+#include <string.h>
+
+#include "oscalls.h"
+#include "places.h"
+#include "versionstamp.h"
+
+namespace {
+
+// A file's bytes, mapped for reading.
+struct MappedFile {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    HANDLE mapping = nullptr;
+    const unsigned char* bytes = nullptr;
+    int64_t size = 0;
+
+    explicit MappedFile(const wchar_t* path) {
+        file = os.createFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        LARGE_INTEGER length;
+        if (file == INVALID_HANDLE_VALUE || !os.getFileSizeEx(file, &length)) {
+            return;
+        }
+        size = length.QuadPart;
+        if (size == 0) {
+            return; // nothing to map; an empty file holds nothing of ours
+        }
+        mapping = os.createFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        if (mapping) {
+            bytes = (const unsigned char*)os.mapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+        }
+    }
+    ~MappedFile() {
+        if (bytes) {
+            UnmapViewOfFile(bytes);
+        }
+        if (mapping) {
+            CloseHandle(mapping);
+        }
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+        }
+    }
+    bool readable() const { return file != INVALID_HANDLE_VALUE && (bytes || size == 0); }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+};
+
+} // namespace
+
+bool isProductViewer(const wchar_t* path) {
+    MappedFile viewer(path);
+    return viewer.bytes && holdsProductStamp(viewer.bytes, viewer.size);
+}
+
+bool sameBytes(const wchar_t* a, const wchar_t* b) {
+    MappedFile first(a);
+    MappedFile second(b);
+    return first.readable() && second.readable() && first.size == second.size &&
+           (first.size == 0 || memcmp(first.bytes, second.bytes, (size_t)first.size) == 0);
+}
+
+bool holdsInstallation(const wchar_t* folder, const wchar_t* ownPath) {
+    wchar_t path[kPathSize];
+    return (joinPath(path, kPathSize, folder, kViewerFile) && isProductViewer(path)) ||
+           (joinPath(path, kPathSize, folder, kUninstallerFile) && pathExists(path) && sameBytes(path, ownPath));
+}
+
+static const int kProtectedFolders[] = {
+    CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PERSONAL,      CSIDL_COMMON_DOCUMENTS,
+    CSIDL_PROFILE,          CSIDL_PROGRAM_FILES,           CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
+    CSIDL_PROGRAMS,         CSIDL_COMMON_PROGRAMS,         CSIDL_STARTMENU,     CSIDL_COMMON_STARTMENU,
+    CSIDL_STARTUP,          CSIDL_COMMON_STARTUP,          CSIDL_WINDOWS,       CSIDL_SYSTEM,
+    CSIDL_APPDATA,          CSIDL_LOCAL_APPDATA,           CSIDL_COMMON_APPDATA, CSIDL_MYPICTURES,
+    CSIDL_MYMUSIC,          CSIDL_MYVIDEO,                 CSIDL_FAVORITES,
+};
+
+bool isProtectedFolder(const wchar_t* folder) {
+    wchar_t trimmed[kPathSize];
+    size_t len = wcslen(folder);
+    if (len == 0 || len >= (size_t)kPathSize) {
+        return true; // nothing we could name for sure
+    }
+    wmemcpy(trimmed, folder, len + 1);
+    trimFolder(trimmed);
+    if (trimmed[0] == L'\0' || isDriveRoot(trimmed) || !wcschr(trimmed, L'\\')) {
+        return true;
+    }
+    wchar_t special[MAX_PATH];
+    for (int csidl : kProtectedFolders) {
+        if (specialFolderPath(csidl, special, MAX_PATH) && sameName(special, trimmed)) {
+            return true;
+        }
+    }
+    return false;
+}
