@@ -335,7 +335,7 @@ TEST_F(FaultsE2E, FolderNamesWithLettersOutsideTheCodePageAreRefused) {
         expectNothingInstalled();
         expectNothingNewOutside(before, "");
     }
-    EXPECT_FALSE(folderExists("C:\\L\xF3dz Osaka")) << "installed under near letters";
+    EXPECT_FALSE(folderExists("C:\\L\xF3" "dz Osaka")) << "installed under near letters";
     pressEscape(page);
     expectExitCode0();
 }
