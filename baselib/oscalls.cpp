@@ -31,6 +31,7 @@ const OsCalls osDefaults = {
     CopyFileA,
     MoveFileExA,
     CreateProcessA,
+    SetFileSecurityA,
     // wide paths of the uninstaller and of folder names the user types or picks
     GetModuleFileNameW,
     GetTempPathW,

@@ -50,6 +50,9 @@ struct OsCalls {
     decltype(&MoveFileExA) moveFileEx;
     decltype(&CreateProcessA) createProcess;
 
+    // access lists of what the installation makes
+    decltype(&SetFileSecurityA) setFileSecurity;
+
     // wide paths of the uninstaller and of folder names the user types or picks
     decltype(&GetModuleFileNameW) getModuleFileNameW;
     decltype(&GetTempPathW) getTempPathW;
