@@ -31,6 +31,7 @@ const OsCalls osDefaults = {
     CopyFileA,
     MoveFileExA,
     CreateProcessA,
+    MultiByteToWideChar,
 };
 
 OsCalls os = osDefaults;

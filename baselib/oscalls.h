@@ -1,6 +1,20 @@
-// The installer's platform boundary: every system call that can fail in a way
-// the user must hear about goes through this table, so that tests can make any
-// of them fail on purpose. Entries default to the real functions.
+// The platform boundary of the installer and the uninstaller: every system or
+// C-library call of theirs that can fail goes through this table, so that
+// tests can make any of them fail on purpose. Entries default to the real
+// functions. The methods of the COM objects that an entry hands out are
+// reached through that entry (a test hands out an object of its own).
+//
+// These stay direct, because their failure changes nothing that matters:
+// - painting and the dialog's own windows: fonts, device contexts, the
+//   banner bitmap, window placement, dialog items, EndDialog;
+// - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, CloseHandle;
+// - GetLastError, GetCommandLineA, GetDesktopWindow, GetCurrentProcess(Id);
+// - looking up SetDefaultDllDirectories: without it, an older system searches
+//   for DLLs as before;
+// - the methods of the shell's desktop folder that the desktop search walks:
+//   a step that fails ends the search as though nothing were found, which
+//   the callers allow for;
+// - the console colour, on a path the installer never takes.
 #pragma once
 
 #include <windows.h>
@@ -49,6 +63,9 @@ struct OsCalls {
     decltype(&CopyFileA) copyFile;
     decltype(&MoveFileExA) moveFileEx;
     decltype(&CreateProcessA) createProcess;
+
+    // text conversion for the shell's wide interfaces
+    decltype(&MultiByteToWideChar) multiByteToWideChar;
 };
 
 extern OsCalls os;
