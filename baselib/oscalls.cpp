@@ -32,6 +32,8 @@ const OsCalls osDefaults = {
     MoveFileExA,
     CreateProcessA,
     MultiByteToWideChar,
+    ConvertStringSecurityDescriptorToSecurityDescriptorA,
+    SetFileSecurityA,
 };
 
 OsCalls os = osDefaults;

@@ -7,7 +7,8 @@
 // These stay direct, because their failure changes nothing that matters:
 // - painting and the dialog's own windows: fonts, device contexts, the
 //   banner bitmap, window placement, dialog items, EndDialog;
-// - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, CloseHandle;
+// - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, LocalFree,
+//   CloseHandle;
 // - GetLastError, GetCommandLineA, GetDesktopWindow, GetCurrentProcess(Id);
 // - looking up SetDefaultDllDirectories: without it, an older system searches
 //   for DLLs as before;
@@ -19,6 +20,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <sddl.h>
 #include <stdio.h>
 
 struct OsCalls {
@@ -64,8 +66,12 @@ struct OsCalls {
     decltype(&MoveFileExA) moveFileEx;
     decltype(&CreateProcessA) createProcess;
 
-    // text conversion for the shell's wide interfaces
+    // text conversion for the shell's wide interfaces, and of access lists
     decltype(&MultiByteToWideChar) multiByteToWideChar;
+    decltype(&ConvertStringSecurityDescriptorToSecurityDescriptorA) convertSecurityDescriptor;
+
+    // access lists of what the installation makes
+    decltype(&SetFileSecurityA) setFileSecurity;
 };
 
 extern OsCalls os;

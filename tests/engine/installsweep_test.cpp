@@ -195,9 +195,10 @@ struct InstallSweep : testing::Test {
             std::string data;
             EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
             // The uninstall entry's values are each tried and their failures
-            // only ORed into a code the installation does not act on, and no
-            // shortcut's failure is reported: a failed call may leave any of
-            // them out. expectNothingWrong sees that those present are right.
+            // only ORed into a code the installation does not act on, no
+            // shortcut's failure is reported, and neither is an access list
+            // that could not be set: a failed call may leave any of them out.
+            // expectNothingWrong sees that those present are right.
         } else {
             ASSERT_EQ(boxes.boxes.size(), 1u) << kOutcomeNames[outcome];
             const ShownBox& box = boxes.boxes[0];

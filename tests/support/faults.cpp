@@ -152,6 +152,9 @@ const Entry kEntries[] = {
     COUNTED(createProcess, Returns<FALSE>),
 
     COUNTED(multiByteToWideChar, Returns<0, ERROR_NO_UNICODE_TRANSLATION>),
+    COUNTED(convertSecurityDescriptor, ReturnsNone<FALSE, 2>),
+
+    COUNTED(setFileSecurity, Returns<FALSE>),
 };
 static_assert(sizeof kEntries / sizeof kEntries[0] == sizeof(OsCalls) / sizeof(void (*)()),
               "every entry of the platform table needs its line in kEntries");
