@@ -31,6 +31,8 @@ const OsCalls osDefaults = {
     CopyFileA,
     MoveFileExA,
     CreateProcessA,
+    MultiByteToWideChar,
+    ConvertStringSecurityDescriptorToSecurityDescriptorA,
     SetFileSecurityA,
     // wide paths of the uninstaller and of folder names the user types or picks
     GetModuleFileNameW,
