@@ -52,6 +52,7 @@ const OsCalls osDefaults = {
     SHGetFolderPathW,
     SHBrowseForFolderW,
     SHGetPathFromIDListW,
+    WideCharToMultiByte,
 };
 
 OsCalls os = osDefaults;

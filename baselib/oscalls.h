@@ -91,6 +91,7 @@ struct OsCalls {
     decltype(&SHGetFolderPathW) shGetFolderPathW;
     decltype(&SHBrowseForFolderW) shBrowseForFolderW;
     decltype(&SHGetPathFromIDListW) shGetPathFromIDListW;
+    decltype(&WideCharToMultiByte) wideCharToMultiByte;
 };
 
 extern OsCalls os;

@@ -24,7 +24,7 @@ bool folderNameToAnsi(const WCHAR* name, char* out, int size) {
     out[0] = '\0';
     char converted[kConvertedSize];
     BOOL usedDefault = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, converted, kConvertedSize, nullptr,
+    int n = os.wideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, converted, kConvertedSize, nullptr,
                                 &usedDefault);
     if (n <= 0 || usedDefault) {
         os.messageBox(nullptr, kUnusableLettersText, kWrongPathCaption, MB_OK);

@@ -113,7 +113,7 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
     // Removing deletes only our own shortcut: a shell link to target. Without
     // a target there is nothing that can be ours.
     WCHAR linkTarget[kWideTextSize] = L"";
-    if (remove && (!target || MultiByteToWideChar(CP_ACP, 0, target, -1, linkTarget, kWideTextSize) <= 0 ||
+    if (remove && (!target || os.multiByteToWideChar(CP_ACP, 0, target, -1, linkTarget, kWideTextSize) <= 0 ||
                    linkTarget[0] == L'\0')) {
         if (alloc) {
             alloc->Release();

@@ -29,8 +29,8 @@ static bool copyToTemp(const wchar_t* ownPath, const wchar_t* tempDir, wchar_t* 
         char name[64];
         snprintf(name, sizeof name, "ovremove-%lx-%d.exe", GetCurrentProcessId(), n);
         wchar_t wideName[64];
-        MultiByteToWideChar(CP_ACP, 0, name, -1, wideName, 64);
-        if (!joinPath(copy, size, tempDir, wideName)) {
+        if (os.multiByteToWideChar(CP_ACP, 0, name, -1, wideName, 64) <= 0 ||
+            !joinPath(copy, size, tempDir, wideName)) {
             return false;
         }
         if (os.copyFileW(ownPath, copy, TRUE)) {

@@ -111,7 +111,7 @@ void displayText(const wchar_t* path, char* out, int size) {
     if (size <= 0) {
         return;
     }
-    if (WideCharToMultiByte(CP_ACP, 0, path, -1, out, size, nullptr, nullptr) <= 0) {
+    if (os.wideCharToMultiByte(CP_ACP, 0, path, -1, out, size, nullptr, nullptr) <= 0) {
         out[0] = '\0';
     }
     out[size - 1] = '\0';
@@ -122,7 +122,7 @@ bool exactAnsi(const wchar_t* path, char* out, int size) {
     if (size <= 0) {
         return false;
     }
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, out, size, nullptr, &usedDefault);
+    int n = os.wideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, out, size, nullptr, &usedDefault);
     if (n <= 0 || usedDefault) {
         out[0] = '\0';
         return false;

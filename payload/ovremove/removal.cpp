@@ -98,7 +98,7 @@ static void recordText(HKEY root, const char* key, const char* value, wchar_t* o
     char text[kPathSize];
     out[0] = L'\0';
     if (readRegText(root, key, value, text, sizeof text) &&
-        MultiByteToWideChar(CP_ACP, 0, text, -1, out, kPathSize) <= 0) {
+        os.multiByteToWideChar(CP_ACP, 0, text, -1, out, kPathSize) <= 0) {
         out[0] = L'\0';
     }
 }

@@ -155,6 +155,25 @@ const Entry kEntries[] = {
     COUNTED(convertSecurityDescriptor, ReturnsNone<FALSE, 2>),
 
     COUNTED(setFileSecurity, Returns<FALSE>),
+
+    COUNTED(getModuleFileNameW, Returns<0>),
+    COUNTED(getTempPathW, Returns<0>),
+    COUNTED(copyFileW, Returns<FALSE>),
+    COUNTED(createFileW, ReturnsInvalidHandle),
+    COUNTED(createProcessW, Returns<FALSE>),
+    COUNTED(moveFileExW, Returns<FALSE>),
+    COUNTED(duplicateHandle, Returns<FALSE>),
+    COUNTED(getSystemDirectoryW, Returns<0>),
+    COUNTED(createPipe, Returns<FALSE>),
+    COUNTED(getFileAttributesW, Returns<INVALID_FILE_ATTRIBUTES>),
+    COUNTED(removeDirectoryW, Returns<FALSE>),
+    COUNTED(getFileSizeEx, Returns<FALSE>),
+    COUNTED(createFileMappingW, Returns<nullptr>),
+    COUNTED(mapViewOfFile, Returns<nullptr>),
+    COUNTED(shGetFolderPathW, Returns<E_FAIL>),
+    COUNTED(shBrowseForFolderW, Returns<nullptr>),
+    COUNTED(shGetPathFromIDListW, Returns<FALSE>),
+    COUNTED(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>),
 };
 static_assert(sizeof kEntries / sizeof kEntries[0] == sizeof(OsCalls) / sizeof(void (*)()),
               "every entry of the platform table needs its line in kEntries");
