@@ -15,22 +15,27 @@ static bool hasLinkExtension(const WCHAR* path) {
 }
 
 bool linkLeadsTo(const WCHAR* path, const WCHAR* target) {
+    return linkMatch(path, target) == kLinkLeadsThere;
+}
+
+LinkMatch linkMatch(const WCHAR* path, const WCHAR* target) {
     if (!path || !target || target[0] == L'\0' || !hasLinkExtension(path)) {
-        return false;
+        return kLinkLeadsElsewhere;
     }
     IShellLinkW* link = nullptr;
     if (FAILED(os.coCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkW),
                                    (void**)&link)) ||
         !link) {
-        return false;
+        return kLinkUnknown;
     }
-    bool leads = false;
+    LinkMatch leads = kLinkUnknown;
     IPersistFile* file = nullptr;
     if (SUCCEEDED(link->QueryInterface(__uuidof(IPersistFile), (void**)&file)) && file) {
+        leads = kLinkLeadsElsewhere; // a file the link object cannot load is no link
         WCHAR linkTarget[MAX_PATH + 1] = L"";
         if (file->Load(path, STGM_READ) == S_OK &&
             SUCCEEDED(link->GetPath(linkTarget, MAX_PATH, nullptr, SLGP_RAWPATH)) && linkTarget[0] != L'\0') {
-            leads = sameName(linkTarget, target);
+            leads = sameName(linkTarget, target) ? kLinkLeadsThere : kLinkLeadsElsewhere;
         }
         file->Release();
     }

@@ -8,3 +8,8 @@
 // whose target is target (compared as the file system compares names). A
 // document, an Internet shortcut or a link to anything else is not.
 bool linkLeadsTo(const WCHAR* path, const WCHAR* target);
+
+// The same, with a third answer for a link that could not be read because
+// the shell's link object was not to be had.
+enum LinkMatch { kLinkLeadsElsewhere, kLinkLeadsThere, kLinkUnknown };
+LinkMatch linkMatch(const WCHAR* path, const WCHAR* target);

@@ -16,10 +16,12 @@ struct MappedFile {
     HANDLE mapping = nullptr;
     const unsigned char* bytes = nullptr;
     int64_t size = 0;
+    DWORD openError = 0;
 
     explicit MappedFile(const wchar_t* path) {
         file = os.createFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        openError = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
         LARGE_INTEGER length;
         if (file == INVALID_HANDLE_VALUE || !os.getFileSizeEx(file, &length)) {
             return;
@@ -51,16 +53,46 @@ struct MappedFile {
 
 } // namespace
 
-bool isProductViewer(const wchar_t* path) {
+// A file that is not there is not ours; one that is there but cannot be read
+// may be.
+static Ownership unreadable(const MappedFile& f) {
+    if (f.file == INVALID_HANDLE_VALUE) {
+        DWORD err = f.openError;
+        if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME) {
+            return kNotOurs;
+        }
+    }
+    return kCannotTell;
+}
+
+Ownership viewerOwnership(const wchar_t* path) {
     MappedFile viewer(path);
-    return viewer.bytes && holdsProductStamp(viewer.bytes, viewer.size);
+    if (!viewer.readable()) {
+        return unreadable(viewer);
+    }
+    return viewer.bytes && holdsProductStamp(viewer.bytes, viewer.size) ? kOurs : kNotOurs;
+}
+
+bool isProductViewer(const wchar_t* path) {
+    return viewerOwnership(path) == kOurs;
+}
+
+Ownership uninstallerOwnership(const wchar_t* path, const wchar_t* ownPath) {
+    MappedFile file(path);
+    if (!file.readable()) {
+        return unreadable(file);
+    }
+    MappedFile own(ownPath);
+    if (!own.readable()) {
+        return kCannotTell;
+    }
+    return file.size == own.size && (file.size == 0 || memcmp(file.bytes, own.bytes, (size_t)file.size) == 0)
+               ? kOurs
+               : kNotOurs;
 }
 
 bool sameBytes(const wchar_t* a, const wchar_t* b) {
-    MappedFile first(a);
-    MappedFile second(b);
-    return first.readable() && second.readable() && first.size == second.size &&
-           (first.size == 0 || memcmp(first.bytes, second.bytes, (size_t)first.size) == 0);
+    return uninstallerOwnership(a, b) == kOurs;
 }
 
 bool holdsInstallation(const wchar_t* folder, const wchar_t* ownPath) {

@@ -107,6 +107,16 @@ bool pathExists(const wchar_t* path) {
     return path[0] != L'\0' && os.getFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool pathMayExist(const wchar_t* path) {
+    if (pathExists(path)) {
+        return true;
+    }
+    // A name the system rejects names nothing either.
+    DWORD err = GetLastError();
+    return path[0] != L'\0' && err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND &&
+           err != ERROR_INVALID_NAME && err != ERROR_BAD_PATHNAME && err != ERROR_INVALID_DRIVE;
+}
+
 void displayText(const wchar_t* path, char* out, int size) {
     if (size <= 0) {
         return;

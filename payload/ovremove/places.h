@@ -48,6 +48,10 @@ bool desktopLinkPath(int csidl, wchar_t* out, int size);
 
 bool pathExists(const wchar_t* path);
 
+// False only when the system says that path is not there; true also when it
+// could not tell.
+bool pathMayExist(const wchar_t* path);
+
 // The path as the 8-bit messages show it (letters the code page lacks
 // become '?'); for display only, never for a file operation.
 void displayText(const wchar_t* path, char* out, int size);

@@ -12,6 +12,8 @@
 #include "shortcut.h"
 
 static const char kMoreItems[] = "...";
+const char kAllUsersStartMenu[] = "Orvel View Demo in the Start menu of all users";
+const char kUserStartMenu[] = "Orvel View Demo in your Start menu";
 
 void addItem(ItemList* list, const char* item) {
     if (list->full) {
@@ -56,26 +58,37 @@ static bool programsIn(const wchar_t* folder, Programs* p) {
            joinPath(p->uninstaller, kPathSize, folder, kUninstallerFile);
 }
 
-static bool leadsToUs(const wchar_t* link, const Programs& p) {
-    return pathExists(link) && (linkLeadsTo(link, p.viewer) || linkLeadsTo(link, p.uninstaller));
+static LinkMatch leadsToUs(const wchar_t* link, const Programs& p) {
+    LinkMatch viewer = linkMatch(link, p.viewer);
+    if (viewer == kLinkLeadsThere) {
+        return viewer;
+    }
+    LinkMatch uninstaller = linkMatch(link, p.uninstaller);
+    if (uninstaller == kLinkLeadsThere) {
+        return uninstaller;
+    }
+    return viewer == kLinkUnknown || uninstaller == kLinkUnknown ? kLinkUnknown : kLinkLeadsElsewhere;
 }
 
 static const int kProgramsFolders[] = {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS};
 static const int kDesktops[] = {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY};
 
-// Calls found for each Start-menu link of ours.
-template <class Found> static void forEachStartMenuLink(const Programs& p, Found found) {
+// Calls found(link, match) for each Start-menu link of our names that is
+// there, and unfound(csidl) for a programs folder that was not found.
+template <class Found, class Unfound>
+static void forEachStartMenuLink(const Programs& p, Found found, Unfound unfound) {
     wchar_t folder[kPathSize];
     wchar_t link[kPathSize];
     for (int csidl : kProgramsFolders) {
         if (!startMenuFolder(csidl, folder, kPathSize)) {
+            unfound(csidl);
             continue;
         }
         const wchar_t* linkNames[] = {kProductNameW, kUninstallLinkName};
         for (const wchar_t* linkName : linkNames) {
             if (joinPath(link, kPathSize, folder, linkName) && appendText(link, kPathSize, L".lnk") &&
-                leadsToUs(link, p)) {
-                found(link);
+                pathMayExist(link)) {
+                found(link, leadsToUs(link, p));
             }
         }
     }
@@ -144,16 +157,18 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
     int n = 0;
     Programs p;
     if (programsIn(folder, &p)) {
-        if (isProductViewer(p.viewer)) {
+        if (viewerOwnership(p.viewer) != kNotOurs) {
             n++;
         }
-        if (!sameName(p.uninstaller, ownPath) && pathExists(p.uninstaller) && sameBytes(p.uninstaller, ownPath)) {
+        if (!sameName(p.uninstaller, ownPath) && uninstallerOwnership(p.uninstaller, ownPath) != kNotOurs) {
             n++;
         }
-        forEachStartMenuLink(p, [&](const wchar_t*) { n++; });
+        forEachStartMenuLink(
+            p, [&](const wchar_t*, LinkMatch match) { n += match != kLinkLeadsElsewhere; }, [](int) {});
         wchar_t link[kPathSize];
         for (int csidl : kDesktops) {
-            if (desktopLinkPath(csidl, link, kPathSize) && pathExists(link) && linkLeadsTo(link, p.viewer)) {
+            if (desktopLinkPath(csidl, link, kPathSize) && pathExists(link) &&
+                linkMatch(link, p.viewer) != kLinkLeadsElsewhere) {
                 n++;
             }
         }
@@ -173,33 +188,55 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
 
 // ---- removing ----
 
+// A file or folder that the system could not say is missing is tried: the
+// attempt tells whether it was there.
 static void removeFile(const wchar_t* path, RemovalOutcome* out) {
-    if (!pathExists(path)) {
+    if (!pathMayExist(path)) {
         return;
     }
     if (os.deleteFileW(path) && !pathExists(path)) {
         addItem(&out->removed, path);
-    } else {
+    } else if (pathMayExist(path)) {
+        addItem(&out->failed, path);
+    }
+}
+
+// A file of ours is removed; one that may be ours, but could not be read to
+// tell, is named as not removed; another stays and goes unnamed.
+static void removeIfOurs(const wchar_t* path, Ownership ownership, RemovalOutcome* out) {
+    if (ownership == kOurs) {
+        removeFile(path, out);
+    } else if (ownership == kCannotTell && pathMayExist(path)) {
         addItem(&out->failed, path);
     }
 }
 
 // Only an empty folder goes; one that still holds other files stays.
 static void removeFolderIfEmpty(const wchar_t* path, RemovalOutcome* out) {
-    if (!pathExists(path) || isProtectedFolder(path)) {
+    if (!pathMayExist(path) || isProtectedFolder(path)) {
         return;
     }
     if (os.removeDirectoryW(path)) {
         addItem(&out->removed, path);
     } else if (GetLastError() == ERROR_DIR_NOT_EMPTY) {
         addItem(&out->kept, path);
-    } else {
+    } else if (pathMayExist(path)) {
         addItem(&out->failed, path);
     }
 }
 
 static void removeStartMenu(const Programs& p, RemovalOutcome* out) {
-    forEachStartMenuLink(p, [&](const wchar_t* link) { removeFile(link, out); });
+    forEachStartMenuLink(
+        p,
+        [&](const wchar_t* link, LinkMatch match) {
+            if (match == kLinkLeadsThere) {
+                removeFile(link, out);
+            } else if (match == kLinkUnknown) {
+                addItem(&out->failed, link);
+            }
+        },
+        // Its shortcuts cannot be looked for where nobody knows the folder.
+        [&](int csidl) { addItem(&out->failed, csidl == CSIDL_COMMON_PROGRAMS ? kAllUsersStartMenu : kUserStartMenu); });
     wchar_t folder[kPathSize];
     for (int csidl : kProgramsFolders) {
         if (startMenuFolder(csidl, folder, kPathSize)) {
@@ -219,8 +256,9 @@ static void removeDesktopLinks(const Programs& p, RemovalOutcome* out) {
     wchar_t links[2][kPathSize];
     bool ours[2];
     for (int i = 0; i < 2; i++) {
-        ours[i] = desktopLinkPath(kDesktops[i], links[i], kPathSize) && pathExists(links[i]) &&
-                  linkLeadsTo(links[i], p.viewer);
+        // A link that could not be read may be ours: it is named if it stays.
+        ours[i] = desktopLinkPath(kDesktops[i], links[i], kPathSize) && pathMayExist(links[i]) &&
+                  linkMatch(links[i], p.viewer) != kLinkLeadsElsewhere;
     }
     for (int attempt = 0; attempt < 4; attempt++) {
         if (desktopShortcut(nullptr, viewer, kProductName, nullptr, nullptr, true) != kDesktopItemExists) {
@@ -229,7 +267,7 @@ static void removeDesktopLinks(const Programs& p, RemovalOutcome* out) {
     }
     for (int i = 0; i < 2; i++) {
         if (ours[i]) {
-            addItem(pathExists(links[i]) ? &out->failed : &out->removed, links[i]);
+            addItem(pathMayExist(links[i]) ? &out->failed : &out->removed, links[i]);
         }
     }
 }
@@ -238,36 +276,59 @@ static void registryName(char* out, int size, const char* root, const char* key,
     snprintf(out, (size_t)size, "%s\\%s%s%s", root, key, value ? "\\" : "", value ? value : "");
 }
 
+static void report(RegDeletion result, const char* name, RemovalOutcome* out) {
+    if (result == kRegDeleted) {
+        addItem(&out->removed, name);
+    } else if (result == kRegStays) {
+        addItem(&out->failed, name);
+    }
+}
+
+// Deletes key when nothing is left in it; true when it is gone. A key whose
+// content cannot be read stays, as one that could not be removed.
+static bool removeKeyIfEmpty(const char* key, RemovalOutcome* out) {
+    char name[kPathSize];
+    registryName(name, sizeof name, "HKEY_CURRENT_USER", key, nullptr);
+    switch (regKeyContent(HKEY_CURRENT_USER, key)) {
+    case kRegKeyMissing:
+        return true;
+    case kRegKeyEmpty: {
+        RegDeletion result = deleteRegKey(HKEY_CURRENT_USER, key);
+        report(result, name, out);
+        return result != kRegStays;
+    }
+    case kRegKeyUnknown:
+        addItem(&out->failed, name);
+        return false;
+    default:
+        return false;
+    }
+}
+
 static void removeRegistryRecords(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
     char name[kPathSize];
     wchar_t named[kPathSize];
     RecordState entry = uninstallRecord(folder, ownPath, named);
     registryName(name, sizeof name, "HKEY_LOCAL_MACHINE", kUninstallKey, nullptr);
-    if (entry == kOurRecord) {
-        addItem(deleteRegKey(HKEY_LOCAL_MACHINE, kUninstallKey) ? &out->removed : &out->failed, name);
-    } else if (entry == kOthersRecord) {
+    if (entry == kOthersRecord) {
         addItem(&out->others, name);
         wmemcpy(out->otherFolder, named, wcslen(named) + 1);
+    } else {
+        report(deleteRegKey(HKEY_LOCAL_MACHINE, kUninstallKey), name, out);
     }
     RecordState dir = installDirRecord(folder, ownPath, named);
     registryName(name, sizeof name, "HKEY_CURRENT_USER", kInstallDirKey, kInstallDirValue);
-    if (dir == kOurRecord) {
-        addItem(deleteRegValue(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue) ? &out->removed : &out->failed,
-                name);
-    } else if (dir == kOthersRecord) {
+    if (dir == kOthersRecord) {
         addItem(&out->others, name);
         wmemcpy(out->otherFolder, named, wcslen(named) + 1);
+    } else {
+        report(deleteRegValue(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue), name, out);
     }
     // The record's key, and the maker's key above it, go only when nothing
-    // else is left in them.
-    if (regKeyIsEmpty(HKEY_CURRENT_USER, kInstallDirKey)) {
-        registryName(name, sizeof name, "HKEY_CURRENT_USER", kInstallDirKey, nullptr);
-        bool deleted = deleteRegKey(HKEY_CURRENT_USER, kInstallDirKey);
-        addItem(deleted ? &out->removed : &out->failed, name);
-        if (deleted && regKeyIsEmpty(HKEY_CURRENT_USER, kInstallDirParentKey)) {
-            registryName(name, sizeof name, "HKEY_CURRENT_USER", kInstallDirParentKey, nullptr);
-            addItem(deleteRegKey(HKEY_CURRENT_USER, kInstallDirParentKey) ? &out->removed : &out->failed, name);
-        }
+    // else is left in them; the maker's key also when an earlier removal
+    // took the record's key but not it.
+    if (removeKeyIfEmpty(kInstallDirKey, out)) {
+        removeKeyIfEmpty(kInstallDirParentKey, out);
     }
 }
 
@@ -279,11 +340,9 @@ void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOu
         // Links are read before their targets go.
         removeStartMenu(p, out);
         removeDesktopLinks(p, out);
-        if (isProductViewer(p.viewer)) {
-            removeFile(p.viewer, out);
-        }
-        if (!sameName(p.uninstaller, ownPath) && pathExists(p.uninstaller) && sameBytes(p.uninstaller, ownPath)) {
-            removeFile(p.uninstaller, out);
+        removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
+        if (!sameName(p.uninstaller, ownPath)) {
+            removeIfOurs(p.uninstaller, uninstallerOwnership(p.uninstaller, ownPath), out);
         }
     }
     removeRegistryRecords(folder, ownPath, out);
