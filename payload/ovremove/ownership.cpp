@@ -16,6 +16,7 @@ struct MappedFile {
     HANDLE mapping = nullptr;
     const unsigned char* bytes = nullptr;
     int64_t size = 0;
+    bool sizeKnown = false;
     DWORD openError = 0;
 
     explicit MappedFile(const wchar_t* path) {
@@ -27,6 +28,7 @@ struct MappedFile {
             return;
         }
         size = length.QuadPart;
+        sizeKnown = true;
         if (size == 0) {
             return; // nothing to map; an empty file holds nothing of ours
         }
@@ -46,7 +48,7 @@ struct MappedFile {
             CloseHandle(file);
         }
     }
-    bool readable() const { return file != INVALID_HANDLE_VALUE && (bytes || size == 0); }
+    bool readable() const { return file != INVALID_HANDLE_VALUE && sizeKnown && (bytes || size == 0); }
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 };

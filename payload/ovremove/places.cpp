@@ -122,7 +122,12 @@ void displayText(const wchar_t* path, char* out, int size) {
         return;
     }
     if (os.wideCharToMultiByte(CP_ACP, 0, path, -1, out, size, nullptr, nullptr) <= 0) {
-        out[0] = '\0';
+        // Without the conversion, plain letters still show as they are.
+        int i = 0;
+        for (; path[i] != L'\0' && i < size - 1; i++) {
+            out[i] = path[i] < 0x80 ? (char)path[i] : '?';
+        }
+        out[i] = '\0';
     }
     out[size - 1] = '\0';
 }

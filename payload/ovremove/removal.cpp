@@ -73,23 +73,15 @@ static LinkMatch leadsToUs(const wchar_t* link, const Programs& p) {
 static const int kProgramsFolders[] = {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS};
 static const int kDesktops[] = {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY};
 
-// Calls found(link, match) for each Start-menu link of our names that is
-// there, and unfound(csidl) for a programs folder that was not found.
-template <class Found, class Unfound>
-static void forEachStartMenuLink(const Programs& p, Found found, Unfound unfound) {
-    wchar_t folder[kPathSize];
+// Calls found(link, match) for each Start-menu link of our names in the
+// programs folder's "Orvel View Demo" folder that is there.
+template <class Found> static void forEachStartMenuLink(const wchar_t* folder, const Programs& p, Found found) {
     wchar_t link[kPathSize];
-    for (int csidl : kProgramsFolders) {
-        if (!startMenuFolder(csidl, folder, kPathSize)) {
-            unfound(csidl);
-            continue;
-        }
-        const wchar_t* linkNames[] = {kProductNameW, kUninstallLinkName};
-        for (const wchar_t* linkName : linkNames) {
-            if (joinPath(link, kPathSize, folder, linkName) && appendText(link, kPathSize, L".lnk") &&
-                pathMayExist(link)) {
-                found(link, leadsToUs(link, p));
-            }
+    const wchar_t* linkNames[] = {kProductNameW, kUninstallLinkName};
+    for (const wchar_t* linkName : linkNames) {
+        if (joinPath(link, kPathSize, folder, linkName) && appendText(link, kPathSize, L".lnk") &&
+            pathMayExist(link)) {
+            found(link, leadsToUs(link, p));
         }
     }
 }
@@ -163,12 +155,17 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
         if (!sameName(p.uninstaller, ownPath) && uninstallerOwnership(p.uninstaller, ownPath) != kNotOurs) {
             n++;
         }
-        forEachStartMenuLink(
-            p, [&](const wchar_t*, LinkMatch match) { n += match != kLinkLeadsElsewhere; }, [](int) {});
+        wchar_t folder[kPathSize];
+        for (int csidl : kProgramsFolders) {
+            if (startMenuFolder(csidl, folder, kPathSize)) {
+                forEachStartMenuLink(folder, p,
+                                     [&](const wchar_t*, LinkMatch match) { n += match == kLinkLeadsThere; });
+            }
+        }
         wchar_t link[kPathSize];
         for (int csidl : kDesktops) {
             if (desktopLinkPath(csidl, link, kPathSize) && pathExists(link) &&
-                linkMatch(link, p.viewer) != kLinkLeadsElsewhere) {
+                linkMatch(link, p.viewer) == kLinkLeadsThere) {
                 n++;
             }
         }
@@ -226,22 +223,21 @@ static void removeFolderIfEmpty(const wchar_t* path, RemovalOutcome* out) {
 }
 
 static void removeStartMenu(const Programs& p, RemovalOutcome* out) {
-    forEachStartMenuLink(
-        p,
-        [&](const wchar_t* link, LinkMatch match) {
+    wchar_t folder[kPathSize];
+    for (int csidl : kProgramsFolders) {
+        if (!startMenuFolder(csidl, folder, kPathSize)) {
+            // Its shortcuts cannot be looked for where nobody knows the folder.
+            addItem(&out->failed, csidl == CSIDL_COMMON_PROGRAMS ? kAllUsersStartMenu : kUserStartMenu);
+            continue;
+        }
+        forEachStartMenuLink(folder, p, [&](const wchar_t* link, LinkMatch match) {
             if (match == kLinkLeadsThere) {
                 removeFile(link, out);
             } else if (match == kLinkUnknown) {
                 addItem(&out->failed, link);
             }
-        },
-        // Its shortcuts cannot be looked for where nobody knows the folder.
-        [&](int csidl) { addItem(&out->failed, csidl == CSIDL_COMMON_PROGRAMS ? kAllUsersStartMenu : kUserStartMenu); });
-    wchar_t folder[kPathSize];
-    for (int csidl : kProgramsFolders) {
-        if (startMenuFolder(csidl, folder, kPathSize)) {
-            removeFolderIfEmpty(folder, out);
-        }
+        });
+        removeFolderIfEmpty(folder, out);
     }
 }
 
@@ -249,10 +245,6 @@ static void removeStartMenu(const Programs& p, RemovalOutcome* out) {
 // desktop takes two. The bound keeps a link that cannot be deleted from
 // keeping us here. Only links that lead to our viewer go.
 static void removeDesktopLinks(const Programs& p, RemovalOutcome* out) {
-    char viewer[kPathSize];
-    if (!exactAnsi(p.viewer, viewer, sizeof viewer)) {
-        return; // no shortcut the installer made can lead there
-    }
     wchar_t links[2][kPathSize];
     bool ours[2];
     for (int i = 0; i < 2; i++) {
@@ -260,14 +252,20 @@ static void removeDesktopLinks(const Programs& p, RemovalOutcome* out) {
         ours[i] = desktopLinkPath(kDesktops[i], links[i], kPathSize) && pathMayExist(links[i]) &&
                   linkMatch(links[i], p.viewer) != kLinkLeadsElsewhere;
     }
-    for (int attempt = 0; attempt < 4; attempt++) {
+    // A viewer path the code page cannot hold has no link of the installer's
+    // leading to it; the search is left out then, and a link found above is
+    // named as not removed.
+    char viewer[kPathSize];
+    for (int attempt = 0; attempt < 4 && exactAnsi(p.viewer, viewer, sizeof viewer); attempt++) {
         if (desktopShortcut(nullptr, viewer, kProductName, nullptr, nullptr, true) != kDesktopItemExists) {
             break;
         }
     }
     for (int i = 0; i < 2; i++) {
         if (ours[i]) {
-            addItem(pathMayExist(links[i]) ? &out->failed : &out->removed, links[i]);
+            // Asked twice: one unclear answer is no proof that it stays.
+            bool stays = pathMayExist(links[i]) && pathMayExist(links[i]);
+            addItem(stays ? &out->failed : &out->removed, links[i]);
         }
     }
 }
