@@ -31,6 +31,9 @@ const OsCalls osDefaults = {
     CopyFileA,
     MoveFileExA,
     CreateProcessA,
+    // whether a running program holds a file
+    CreateFileA,
+    CloseHandle,
 };
 
 OsCalls os = osDefaults;

@@ -49,6 +49,10 @@ struct OsCalls {
     decltype(&CopyFileA) copyFile;
     decltype(&MoveFileExA) moveFileEx;
     decltype(&CreateProcessA) createProcess;
+
+    // whether a running program holds a file (installer and uninstaller)
+    decltype(&CreateFileA) createFile;
+    decltype(&CloseHandle) closeHandle;
 };
 
 extern OsCalls os;
