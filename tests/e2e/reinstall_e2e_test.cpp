@@ -32,7 +32,9 @@ std::string fileState(const std::string& path) {
     return "created " + timeText(data.ftCreationTime) + ", written " + timeText(data.ftLastWriteTime);
 }
 
-// When the key's values were last set, and the value itself.
+// When the key's values were last set, and the value itself. (Windows
+// stamps the key also when a value is set again to the data it holds; Wine
+// only when the data changes.)
 std::string recordState(HKEY root, const char* key, const char* name) {
     HKEY h;
     if (RegOpenKeyExA(root, key, 0, KEY_READ, &h) != ERROR_SUCCESS) {
