@@ -31,6 +31,8 @@ const OsCalls osDefaults = {
     CopyFileA,
     MoveFileExA,
     CreateProcessA,
+    SetFileSecurityA,
+
     // whether a running program holds a file
     CreateFileA,
     CloseHandle,

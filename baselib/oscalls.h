@@ -50,6 +50,9 @@ struct OsCalls {
     decltype(&MoveFileExA) moveFileEx;
     decltype(&CreateProcessA) createProcess;
 
+    // access lists of what the installation makes
+    decltype(&SetFileSecurityA) setFileSecurity;
+
     // whether a running program holds a file (installer and uninstaller)
     decltype(&CreateFileA) createFile;
     decltype(&CloseHandle) closeHandle;
