@@ -10,7 +10,7 @@ bool fileInUse(const char* path) {
     HANDLE h = os.createFile(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
-        os.closeHandle(h);
+        CloseHandle(h);
         return false;
     }
     DWORD err = GetLastError();

@@ -37,7 +37,6 @@ const OsCalls osDefaults = {
 
     // whether a running program holds a file
     CreateFileA,
-    CloseHandle,
 };
 
 OsCalls os = osDefaults;

@@ -75,7 +75,6 @@ struct OsCalls {
 
     // whether a running program holds a file (installer and uninstaller)
     decltype(&CreateFileA) createFile;
-    decltype(&CloseHandle) closeHandle;
 };
 
 extern OsCalls os;
