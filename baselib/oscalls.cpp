@@ -34,6 +34,9 @@ const OsCalls osDefaults = {
     MultiByteToWideChar,
     ConvertStringSecurityDescriptorToSecurityDescriptorA,
     SetFileSecurityA,
+
+    // whether a running program holds a file
+    CreateFileA,
     // wide paths of the uninstaller and of folder names the user types or picks
     GetModuleFileNameW,
     GetTempPathW,

@@ -73,6 +73,9 @@ struct OsCalls {
     // access lists of what the installation makes
     decltype(&SetFileSecurityA) setFileSecurity;
 
+    // whether a running program holds a file (installer and uninstaller)
+    decltype(&CreateFileA) createFile;
+
     // wide paths of the uninstaller and of folder names the user types or picks
     decltype(&GetModuleFileNameW) getModuleFileNameW;
     decltype(&GetTempPathW) getTempPathW;

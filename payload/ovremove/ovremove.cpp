@@ -5,14 +5,15 @@
 // uninstaller included, and says what it removed.
 //
 // Exit codes: 0 removed (or handed over to the copy); 1 nothing to remove;
-// 2 the user declined; 9 the removal could not be started, or something
-// could not be removed.
+// 2 the user declined (or cancelled while the viewer ran); 9 the removal
+// could not be started, or something could not be removed.
 #include <windows.h>
 #include <stdio.h>
 
 #include "cmdline.h"
 #include "dllguard.h"
 #include "handover.h"
+#include "inuse.h"
 #include "messages.h"
 #include "oscalls.h"
 #include "places.h"
@@ -52,6 +53,13 @@ static void showNothingToRemove(const wchar_t* otherFolder) {
     os.messageBox(nullptr, message, kUninstallCaption, MB_OK | MB_ICONINFORMATION);
 }
 
+// The viewer's in-use check takes 8-bit paths; a folder the code page
+// cannot hold was never one the installer made, and is not checked.
+static bool viewerClosedIn(const wchar_t* folder) {
+    char narrow[3 * kPathSize];
+    return !exactAnsi(folder, narrow, sizeof narrow) || viewerClosed(narrow);
+}
+
 static int runOriginal() {
     wchar_t ownPath[kPathSize];
     if (!ownProgramPath(ownPath, kPathSize)) {
@@ -66,7 +74,7 @@ static int runOriginal() {
         showNothingToRemove(otherFolder);
         return kExitNothing;
     }
-    if (!confirmRemoval(folder)) {
+    if (!confirmRemoval(folder) || !viewerClosedIn(folder)) {
         return kExitDeclined;
     }
     return handOverToCopy(ownPath, folder) == 0 ? kExitDone : kExitFailed;
@@ -99,14 +107,7 @@ static void showOutcome(const RemovalOutcome& outcome) {
                   MB_OK | (outcome.failed.count == 0 ? MB_ICONINFORMATION : MB_ICONWARNING));
 }
 
-static int runCopy(const CopyArgs& args) {
-    waitForOriginal(args.waitFor);
-    wchar_t folder[kPathSize];
-    wmemcpy(folder, args.folder, wcslen(args.folder) + 1);
-    trimFolder(folder);
-    wchar_t ownPath[kPathSize];
-    bool hasOwnPath = ownProgramPath(ownPath, kPathSize);
-
+static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath) {
     bool ole = SUCCEEDED(os.oleInitialize(nullptr)); // the links are read through COM
     static RemovalOutcome outcome;
     removeInstallation(folder, ownPath, &outcome);
@@ -114,11 +115,23 @@ static int runCopy(const CopyArgs& args) {
     if (ole) {
         os.oleUninitialize();
     }
+    return outcome.failed.count == 0 ? kExitDone : kExitFailed;
+}
+
+static int runCopy(const CopyArgs& args) {
+    waitForOriginal(args.waitFor);
+    wchar_t folder[kPathSize];
+    wmemcpy(folder, args.folder, wcslen(args.folder) + 1);
+    trimFolder(folder);
+    wchar_t ownPath[kPathSize];
+    bool hasOwnPath = ownProgramPath(ownPath, kPathSize);
+    // The viewer may have been started again since the original asked.
+    int code = viewerClosedIn(folder) ? removeAndReport(folder, ownPath) : kExitDeclined;
 
     if (hasOwnPath) {
         scheduleOwnDeletion(ownPath);
     }
-    return outcome.failed.count == 0 ? kExitDone : kExitFailed;
+    return code;
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

@@ -156,6 +156,7 @@ const Entry kEntries[] = {
 
     COUNTED(setFileSecurity, Returns<FALSE>),
 
+    COUNTED(createFile, ReturnsInvalidHandle),
     COUNTED(getModuleFileNameW, Returns<0>),
     COUNTED(getTempPathW, Returns<0>),
     COUNTED(copyFileW, Returns<FALSE>),

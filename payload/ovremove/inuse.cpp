@@ -1,0 +1,28 @@
+#include "inuse.h"
+
+#include <windows.h>
+#include <stdio.h>
+
+#include "fileinuse.h"
+#include "messages.h"
+#include "oscalls.h"
+#include "places.h"
+
+bool viewerClosed(const char* folder) {
+    char viewer[3 * kPathSize];
+    int len = snprintf(viewer, sizeof viewer, "%s\\oview.exe", folder);
+    if (folder[0] == '\0' || len < 0 || len >= (int)sizeof viewer) {
+        return true;
+    }
+    while (fileInUse(viewer)) {
+        char message[3 * kPathSize + 256];
+        snprintf(message, sizeof message,
+                 "Orvel View Demo is running: its file\n%s\nis in use and cannot be removed.\n\nPlease close Orvel "
+                 "View Demo, then press Retry.",
+                 viewer);
+        if (os.messageBox(nullptr, message, kUninstallCaption, MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) {
+            return false;
+        }
+    }
+    return true;
+}
