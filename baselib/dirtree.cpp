@@ -30,7 +30,7 @@ static bool needsNoCreation(const char* folder) {
     return isBareDrive(folder) || isUncRoot(folder) || isFolder(folder);
 }
 
-static int makeFolder(const char* folder, bool wholeFolderPart) {
+static int makeFolder(const char* folder, bool wholeFolderPart, void*) {
     if (libOptions.verbose) {
         if (wholeFolderPart) {
             printTrace("mkdir.4: %s\n", folder);
@@ -45,10 +45,12 @@ static int makeFolder(const char* folder, bool wholeFolderPart) {
     return 0;
 }
 
-int createOutDirTree(const char* filePath) {
-    if (libOptions.debug) {
-        printTrace("createOutDirTree for: %s\n", filePath);
-    }
+// Calls visit, outermost first, for each folder of filePath's folder part
+// that does not exist when its turn comes; stops at the first non-zero
+// result and returns it.
+typedef int (*FolderVisit)(const char* folder, bool wholeFolderPart, void* context);
+
+static int forEachMissingFolder(const char* filePath, FolderVisit visit, void* context) {
     copyBounded(workPath, filePath, kWorkPathSize);
     char* lastSep = strrchr(workPath, '\\');
     if (!lastSep) {
@@ -65,8 +67,9 @@ int createOutDirTree(const char* filePath) {
             if (needsNoCreation(prefixBuffer)) {
                 continue;
             }
-            if (makeFolder(prefixBuffer, false) != 0) {
-                return 9;
+            int rc = visit(prefixBuffer, false, context);
+            if (rc != 0) {
+                return rc;
             }
         }
     }
@@ -74,5 +77,29 @@ int createOutDirTree(const char* filePath) {
     if (needsNoCreation(workPath)) {
         return 0;
     }
-    return makeFolder(workPath, true);
+    return visit(workPath, true, context);
+}
+
+int createOutDirTree(const char* filePath) {
+    if (libOptions.debug) {
+        printTrace("createOutDirTree for: %s\n", filePath);
+    }
+    return forEachMissingFolder(filePath, makeFolder, nullptr);
+}
+
+struct FolderText {
+    char* text;
+    int size;
+};
+
+static int keepFirst(const char* folder, bool, void* context) {
+    FolderText* first = static_cast<FolderText*>(context);
+    copyBounded(first->text, folder, first->size);
+    return 1;
+}
+
+void firstFolderToCreate(const char* filePath, char* out, int outSize) {
+    copyBounded(out, "", outSize);
+    FolderText first = {out, outSize};
+    forEachMissingFolder(filePath, keepFirst, &first);
 }

@@ -9,5 +9,10 @@ const int kWorkPathSize = 4096;
 // created, after reporting it through reportError.
 int createOutDirTree(const char* filePath);
 
+// The outermost folder that createOutDirTree(filePath) would create now, in
+// out (at most outSize bytes, terminator included); empty when it would
+// create none.
+void firstFolderToCreate(const char* filePath, char* out, int outSize);
+
 // 1 when path names an existing folder; paths with wildcards never do.
 int isFolder(const char* path);

@@ -31,6 +31,7 @@ const OsCalls osDefaults = {
     CopyFileA,
     MoveFileExA,
     CreateProcessA,
+    SetFileSecurityA,
 };
 
 OsCalls os = osDefaults;

@@ -49,6 +49,9 @@ struct OsCalls {
     decltype(&CopyFileA) copyFile;
     decltype(&MoveFileExA) moveFileEx;
     decltype(&CreateProcessA) createProcess;
+
+    // access lists of what the installation makes
+    decltype(&SetFileSecurityA) setFileSecurity;
 };
 
 extern OsCalls os;

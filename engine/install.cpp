@@ -12,6 +12,7 @@
 #include "oscalls.h"
 #include "pathutil.h"
 #include "payload.h"
+#include "protection.h"
 #include "shortcut.h"
 
 static const int kPathSize = 1024;
@@ -79,9 +80,19 @@ int runInstallation() {
     snprintf(viewerPath, sizeof viewerPath, "%s\\oview.exe", target);
     snprintf(uninstallerPath, sizeof uninstallerPath, "%s\\ovremove.exe", target);
 
+    // Only folders made by this installation get a list of their own; the
+    // probe made some of them already.
+    char foundNow[kPathSize];
+    firstFolderToCreate(viewerPath, foundNow, kPathSize);
+    const char* firstNew = outermostNewFolder(installerState.firstNewFolder, foundNow, target);
     if (createOutDirTree(viewerPath) != 0) {
         return showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target) + 9;
     }
+    bool protect = !inProgramFiles(target);
+    if (protect) {
+        protectNewFolders(firstNew, target);
+    }
+    installerState.firstNewFolder[0] = '\0';
 
     Payload viewer;
     Payload uninstaller;
@@ -91,10 +102,16 @@ int runInstallation() {
     if (writeCarriedFile(uninstallerPath, uninstaller.bytes, uninstaller.size) != 0) {
         return 9;
     }
+    if (protect) {
+        setAccessList(uninstallerPath, kProgramAccess);
+    }
     installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size);
 
     if (writeCarriedFile(viewerPath, viewer.bytes, viewer.size) != 0) {
         return 9;
+    }
+    if (protect) {
+        setAccessList(viewerPath, kProgramAccess);
     }
     startMenuShortcut(kProductName, kProductName, viewerPath);
 

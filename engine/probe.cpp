@@ -57,6 +57,8 @@ int probeTargetFolder() {
     char probePath[kPathBufferSize];
     snprintf(probePath, sizeof probePath, "%s\\oviewtmp.exe", folder);
 
+    // What the probe creates counts as made by the installation.
+    firstFolderToCreate(probePath, installerState.firstNewFolder, kFolderBufferSize);
     bool writable = createOutDirTree(probePath) == 0 && writeProbeFile(probePath);
     if (!writable) {
         static_assert(kMessageChars < kMessageBufferSize, "message bound must leave room for the terminator");

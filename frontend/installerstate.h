@@ -16,6 +16,7 @@ struct InstallerState {
     HBITMAP bannerBitmap;
     HFONT titleFont;
     char chosenFolder[kFolderBufferSize];
+    char firstNewFolder[kFolderBufferSize]; // outermost folder the last probe found missing, or empty
 };
 
 extern InstallerState installerState;

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "dllguard.h"
 #include "frontend.h"
 #include "installerstate.h"
 #include "installtool.h"
@@ -16,22 +17,6 @@ const int kOleFailedExit = 9;
 
 int discardReport(int, const char*) {
     return 0;
-}
-
-// DLLs are looked up in the system folder only, so that a DLL planted beside
-// the installer (a downloads folder, say) is never loaded into an elevated
-// process. Looked up at run time: older systems without the call still start.
-static void restrictDllSearch() {
-    typedef BOOL(WINAPI * SetDirsFn)(DWORD);
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    if (!kernel) {
-        return;
-    }
-    SetDirsFn setDirs = reinterpret_cast<SetDirsFn>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
-    if (setDirs) {
-        setDirs(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    }
 }
 
 void runPageLoop() {
@@ -52,7 +37,8 @@ void runPageLoop() {
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-    restrictDllSearch();
+    // The installer runs elevated, often from a downloads folder.
+    loadDllsFromSystemFolderOnly();
     if (os.oleInitialize(nullptr) != S_OK) {
         os.messageBox(nullptr, "OleInit failed", "Error", MB_OK);
         return kOleFailedExit;

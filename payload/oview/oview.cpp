@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "cmdline.h"
+#include "dllguard.h"
 #include "installtool.h"
 #include "textview.h"
 #include "versionstamp.h"
@@ -133,6 +134,8 @@ static LRESULT CALLBACK mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
+    // Users may put files beside the viewer, and every user starts it.
+    loadDllsFromSystemFolderOnly();
     char path[MAX_PATH];
     int nameLength = fileNameFromCommandLine(commandLine, path, sizeof path);
 

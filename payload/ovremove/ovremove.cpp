@@ -11,6 +11,7 @@
 #include <stdio.h>
 
 #include "cmdline.h"
+#include "dllguard.h"
 #include "handover.h"
 #include "messages.h"
 #include "oscalls.h"
@@ -109,21 +110,9 @@ static int runCopy(const CopyArgs& args) {
     return outcome.failed.count == 0 ? kExitDone : kExitFailed;
 }
 
-// The copy runs from the temporary folder, where anyone's files may lie: DLLs
-// that are loaded later come from the system folder only. Older systems lack
-// the call and search as before.
-static void loadDllsFromSystemOnly() {
-    typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    SetDefaultDllDirectoriesFn setDirs =
-        kernel ? (SetDefaultDllDirectoriesFn)(void*)GetProcAddress(kernel, "SetDefaultDllDirectories") : nullptr;
-    if (setDirs) {
-        setDirs(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    }
-}
-
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    loadDllsFromSystemOnly();
+    // The copy runs from the temporary folder, where anyone may put files.
+    loadDllsFromSystemFolderOnly();
     static CopyArgs args;
     switch (parseCommandLine(GetCommandLineA(), &args)) {
     case kCopyStart:

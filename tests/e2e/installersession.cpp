@@ -28,12 +28,6 @@ std::string screenshotPath(const char* name) {
     return wineHostPath(OV_SCREENSHOT_DIR) + "\\" + name;
 }
 
-std::string payloadText(const unsigned char* (*payload)(int*)) {
-    int size = 0;
-    const unsigned char* bytes = payload(&size);
-    return std::string((const char*)bytes, size);
-}
-
 // The path as the system reads it (a trailing dot of a name dropped, for
 // instance), or the text itself when the system cannot take it.
 static std::string fullPath(const std::string& path) {

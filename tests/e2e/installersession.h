@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver.h"
+#include "installcheck.h"
 
 extern const char kPageCaption[];
 extern const char kWrongPathText[];
@@ -31,7 +32,6 @@ enum {
 std::string probeMessage(const std::string& folder);
 std::string programFilesTarget();
 std::string screenshotPath(const char* name);
-std::string payloadText(const unsigned char* (*payload)(int*));
 // Whether the system takes a and b for the same path.
 bool samePath(const std::string& a, const std::string& b);
 

@@ -43,17 +43,6 @@ BOOL WINAPI foldersWhereAllowed(LPCSTR path, LPSECURITY_ATTRIBUTES sa) {
     return osDefaults.createDirectory(path, sa);
 }
 
-std::string payloadText(const unsigned char* (*get)(int*)) {
-    int size = 0;
-    const unsigned char* bytes = get(&size);
-    return std::string((const char*)bytes, (size_t)size);
-}
-
-std::string linkTarget(const std::string& path) {
-    LinkInfo link;
-    return readLink(path, &link) ? link.target : "<no link>";
-}
-
 struct NoRightsTest : testing::Test {
     MessageBoxRecorder boxes;
     Override<decltype(os.regCreateKeyEx)> keys{os.regCreateKeyEx, userKeysOnly};

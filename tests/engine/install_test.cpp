@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string payloadText(const unsigned char* (*get)(int*)) {
-    int size = 0;
-    const unsigned char* bytes = get(&size);
-    return std::string((const char*)bytes, (size_t)size);
-}
-
 // Failures on the way to one file, chosen by the end of its path.
 std::string failOpenOf, shortWriteOf, failFlushOf, failCloseOf;
 std::string lastOpened;

@@ -84,8 +84,7 @@ std::vector<std::string> splitRows(const std::string& text) {
 struct Viewer {
     PROCESS_INFORMATION pi = {};
 
-    explicit Viewer(const std::string& arguments) {
-        std::string exe = viewerPath();
+    explicit Viewer(const std::string& arguments, const std::string& exe = viewerPath()) {
         std::string commandLine = "\"" + exe + "\" " + arguments;
         STARTUPINFOA si = {};
         si.cb = sizeof si;
@@ -144,6 +143,30 @@ struct Viewer {
         DWORD code = 12345;
         GetExitCodeProcess(pi.hProcess, &code);
         return code;
+    }
+
+    // Has the viewer load a DLL, as any of its calls may: the low half of
+    // the module address, 0 when it was not loaded.
+    DWORD loadInside(const std::string& dll) {
+        void* name = VirtualAllocEx(pi.hProcess, nullptr, dll.size() + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (!name || !WriteProcessMemory(pi.hProcess, name, dll.c_str(), dll.size() + 1, nullptr)) {
+            ADD_FAILURE() << "cannot pass the name to the viewer: " << GetLastError();
+            return 0;
+        }
+        // The system's own DLLs lie at the same address in every process.
+        LPTHREAD_START_ROUTINE load = (LPTHREAD_START_ROUTINE)(void*)GetProcAddress(
+            GetModuleHandleA("kernel32.dll"), "LoadLibraryA");
+        HANDLE thread = CreateRemoteThread(pi.hProcess, nullptr, 0, load, name, 0, nullptr);
+        DWORD module = 0;
+        if (!thread) {
+            ADD_FAILURE() << "no thread in the viewer: " << GetLastError();
+        } else {
+            EXPECT_EQ(WaitForSingleObject(thread, kPatienceMs), WAIT_OBJECT_0);
+            GetExitCodeThread(thread, &module);
+            CloseHandle(thread);
+        }
+        VirtualFreeEx(pi.hProcess, name, 0, MEM_RELEASE);
+        return module;
     }
 
     SIZE_T privateBytes() {
@@ -468,6 +491,25 @@ TEST(Viewer, ShowsALargeFileAtOnceWithLittleMemory) {
 
     tell(view, WM_KEYDOWN, VK_HOME);
     EXPECT_EQ(splitRows(askText(view))[0], "00000000 the quick brown fox jumps over the lazy dog");
+    EXPECT_EQ(viewer.close(main), 0u);
+    removeTree(folder);
+}
+
+TEST(Viewer, LoadsNoDllByNameFromItsOwnFolder) {
+    // Users may add files beside the installed viewer: a DLL named like one
+    // the viewer asks for must not be loaded in place of the system's.
+    std::string folder = scratchFolder();
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string planted = std::string(self, strrchr(self, '\\') + 1) + "ovplanted.dll";
+    ASSERT_TRUE(CopyFileA(viewerPath().c_str(), (folder + "\\oview.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(planted.c_str(), (folder + "\\ovplanted.dll").c_str(), FALSE)) << planted;
+
+    Viewer viewer("", folder + "\\oview.exe");
+    HWND main = viewer.mainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(viewer.loadInside("ovplanted.dll"), 0u) << "loaded by name from the viewer's folder";
+    EXPECT_NE(viewer.loadInside(folder + "\\ovplanted.dll"), 0u) << "the DLL itself loads when named in full";
     EXPECT_EQ(viewer.close(main), 0u);
     removeTree(folder);
 }

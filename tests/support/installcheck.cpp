@@ -33,3 +33,14 @@ void removeInstallationTraces() {
     removeTree(userDesktopLink());
     removeTree(commonDesktopLink());
 }
+
+std::string payloadText(const unsigned char* (*get)(int*)) {
+    int size = 0;
+    const unsigned char* bytes = get(&size);
+    return std::string((const char*)bytes, (size_t)size);
+}
+
+std::string linkTarget(const std::string& path) {
+    LinkInfo link;
+    return readLink(path, &link) ? link.target : "<no link>";
+}

@@ -15,3 +15,9 @@ std::string commonStartMenuFolder(); // ...\Programs\Orvel View Demo of all user
 std::string userStartMenuFolder();   // ...\Programs\Orvel View Demo of the user
 std::string userDesktopLink();       // the user's desktop "Orvel View Demo.lnk"
 std::string commonDesktopLink();     // all users' desktop "Orvel View Demo.lnk"
+
+// A carried program's bytes, as an installation must have written them.
+std::string payloadText(const unsigned char* (*get)(int*));
+
+// The target of a shortcut file, or "<no link>".
+std::string linkTarget(const std::string& path);

@@ -1,0 +1,67 @@
+#include "protection.h"
+
+#include <windows.h>
+#include <sddl.h>
+#include <string.h>
+
+#include "installtool.h"
+#include "oscalls.h"
+
+const char kNewFolderAccess[] =
+    "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x1200af;;;BU)(A;OICIIO;0x1200a9;;;BU)(A;OICIIO;FA;;;CO)";
+const char kProgramAccess[] = "D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200a9;;;BU)";
+
+static const int kPathSize = 1024;
+
+int setAccessList(const char* path, const char* sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
+        return 9;
+    }
+    // "P" in the text marks the list protected: nothing is inherited any more.
+    BOOL set = os.setFileSecurity(path, DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+    return set ? 0 : 9;
+}
+
+bool inProgramFiles(const char* folder) {
+    char programFiles[MAX_PATH];
+    installTool.getProgramFilesDir(programFiles, (int)sizeof programFiles);
+    size_t length = strlen(programFiles);
+    while (length > 0 && programFiles[length - 1] == '\\') {
+        length--;
+    }
+    return length > 0 && _strnicmp(folder, programFiles, length) == 0 &&
+           (folder[length] == '\0' || folder[length] == '\\');
+}
+
+static bool isSelfOrParent(const char* folder, const char* target) {
+    size_t length = strlen(folder);
+    return length > 0 && strncmp(folder, target, length) == 0 && (target[length] == '\0' || target[length] == '\\');
+}
+
+const char* outermostNewFolder(const char* notedByProbe, const char* foundNow, const char* target) {
+    bool noted = isSelfOrParent(notedByProbe, target);
+    bool found = isSelfOrParent(foundNow, target);
+    if (noted && (!found || strlen(notedByProbe) < strlen(foundNow))) {
+        return notedByProbe;
+    }
+    return found ? foundNow : "";
+}
+
+void protectNewFolders(const char* firstNew, const char* target) {
+    size_t start = strlen(firstNew);
+    if (start == 0) {
+        return;
+    }
+    setAccessList(firstNew, kNewFolderAccess);
+    char folder[kPathSize];
+    for (size_t i = start + 1; target[i - 1] != '\0' && i < sizeof folder; i++) {
+        bool endOfName = target[i] == '\\' || target[i] == '\0';
+        if (endOfName && target[i - 1] != '\\') {
+            memcpy(folder, target, i);
+            folder[i] = '\0';
+            setAccessList(folder, kNewFolderAccess);
+        }
+    }
+}
