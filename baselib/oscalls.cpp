@@ -31,6 +31,8 @@ const OsCalls osDefaults = {
     CopyFileA,
     MoveFileExA,
     CreateProcessA,
+    MultiByteToWideChar,
+    ConvertStringSecurityDescriptorToSecurityDescriptorA,
     SetFileSecurityA,
 };
 

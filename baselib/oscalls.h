@@ -1,10 +1,26 @@
-// The installer's platform boundary: every system call that can fail in a way
-// the user must hear about goes through this table, so that tests can make any
-// of them fail on purpose. Entries default to the real functions.
+// The platform boundary of the installer and the uninstaller: every system or
+// C-library call of theirs that can fail goes through this table, so that
+// tests can make any of them fail on purpose. Entries default to the real
+// functions. The methods of the COM objects that an entry hands out are
+// reached through that entry (a test hands out an object of its own).
+//
+// These stay direct, because their failure changes nothing that matters:
+// - painting and the dialog's own windows: fonts, device contexts, the
+//   banner bitmap, window placement, dialog items, EndDialog;
+// - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, LocalFree,
+//   CloseHandle;
+// - GetLastError, GetCommandLineA, GetDesktopWindow, GetCurrentProcess(Id);
+// - looking up SetDefaultDllDirectories: without it, an older system searches
+//   for DLLs as before;
+// - the methods of the shell's desktop folder that the desktop search walks:
+//   a step that fails ends the search as though nothing were found, which
+//   the callers allow for;
+// - the console colour, on a path the installer never takes.
 #pragma once
 
 #include <windows.h>
 #include <shlobj.h>
+#include <sddl.h>
 #include <stdio.h>
 
 struct OsCalls {
@@ -49,6 +65,10 @@ struct OsCalls {
     decltype(&CopyFileA) copyFile;
     decltype(&MoveFileExA) moveFileEx;
     decltype(&CreateProcessA) createProcess;
+
+    // text conversion for the shell's wide interfaces, and of access lists
+    decltype(&MultiByteToWideChar) multiByteToWideChar;
+    decltype(&ConvertStringSecurityDescriptorToSecurityDescriptorA) convertSecurityDescriptor;
 
     // access lists of what the installation makes
     decltype(&SetFileSecurityA) setFileSecurity;

@@ -20,6 +20,16 @@ function(ov_system_printf target)
     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/cmake/system-stdio.h>")
 endfunction()
 
+# A file's absolute path (relative ones from the build tree) as it goes
+# between double quotes in C and in the assembler: backslashes and quotes
+# escaped.
+function(ov_quoted_path out path)
+  get_filename_component(abs "${path}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
+  string(REPLACE "\\" "\\\\" abs "${abs}")
+  string(REPLACE "\"" "\\\"" abs "${abs}")
+  set(${out} "${abs}" PARENT_SCOPE)
+endfunction()
+
 # Every program must stay one self-contained file: after linking, its import
 # table may name system DLLs only.
 function(ov_check_imports target)

@@ -15,7 +15,7 @@ static const int kPathSize = 1024;
 
 int setAccessList(const char* path, const char* sddl) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
+    if (!os.convertSecurityDescriptor(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
         return 9;
     }
     // "P" in the text marks the list protected: nothing is inherited any more.

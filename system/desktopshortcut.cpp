@@ -97,11 +97,11 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
     char folder[kFolderPathSize];
     bool hasFolder = linkFolderPath(csidl, folder, sizeof folder);
     WCHAR linkPath[kWideTextSize] = L"";
-    if (hasFolder && MultiByteToWideChar(CP_ACP, 0, folder, -1, linkPath, kWideTextSize) <= 0) {
+    if (hasFolder && os.multiByteToWideChar(CP_ACP, 0, folder, -1, linkPath, kWideTextSize) <= 0) {
         hasFolder = false;
     }
     WCHAR wanted[kWideTextSize] = L"";
-    if (MultiByteToWideChar(CP_ACP, 0, name, -1, wanted, kWideTextSize) <= 0) {
+    if (os.multiByteToWideChar(CP_ACP, 0, name, -1, wanted, kWideTextSize) <= 0) {
         wanted[0] = L'\0';
     }
 
@@ -137,15 +137,14 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
     if (FAILED(hr) || !link) {
         return kDesktopNoLink;
     }
-    if (target) {
-        link->SetPath(target);
-    }
-    link->SetDescription("");
-    if (arguments) {
-        link->SetArguments(arguments);
-    }
-    if (workDir) {
-        link->SetWorkingDirectory(workDir);
+    // A link is saved only with every property it was asked to have: one
+    // without its target or its working folder would be a broken link.
+    bool complete = (!target || SUCCEEDED(link->SetPath(target))) && SUCCEEDED(link->SetDescription("")) &&
+                    (!arguments || SUCCEEDED(link->SetArguments(arguments))) &&
+                    (!workDir || SUCCEEDED(link->SetWorkingDirectory(workDir)));
+    if (!complete) {
+        link->Release();
+        return kShortcutNotSaved;
     }
     IPersistFile* file = nullptr;
     hr = link->QueryInterface(__uuidof(IPersistFile), (void**)&file);

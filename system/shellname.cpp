@@ -3,12 +3,14 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "oscalls.h"
+
 // 8-bit text of len bytes in the ANSI code page; false when it does not fit.
 static bool ansiToWide(const char* text, int len, WCHAR* out, int capacity) {
     if (len == 0) {
         return true;
     }
-    int n = MultiByteToWideChar(CP_ACP, 0, text, len, out, capacity - 1);
+    int n = os.multiByteToWideChar(CP_ACP, 0, text, len, out, capacity - 1);
     if (n <= 0) {
         out[0] = L'\0';
         return false;

@@ -40,14 +40,18 @@ int InstallTool::createShortcut(int csidl, const char* subFolder, const char* li
     if (FAILED(hr) || !link) {
         return kShortcutNotSaved;
     }
-    link->SetPath(target);
+    // A link without its target would lead nowhere.
+    if (FAILED(link->SetPath(target))) {
+        link->Release();
+        return kShortcutNotSaved;
+    }
 
     int result = kShortcutNotSaved;
     IPersistFile* file = nullptr;
     hr = link->QueryInterface(__uuidof(IPersistFile), (void**)&file);
     if (SUCCEEDED(hr) && file) {
         WCHAR widePath[kWideLinkPathSize];
-        if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, kWideLinkPathSize) > 0 &&
+        if (os.multiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, kWideLinkPathSize) > 0 &&
             file->Save(widePath, TRUE) == S_OK) {
             result = kToolOk;
         }

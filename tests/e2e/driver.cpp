@@ -1,7 +1,5 @@
 #include "driver.h"
 
-#include "pngwrite.h"
-
 // Longest a sent message may wait for the program to answer.
 static const UINT kAnswerMs = 5000;
 
@@ -357,58 +355,6 @@ bool selectTreeItem(HWND tree, HTREEITEM item) {
     DWORD_PTR done = 0;
     return SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item, SMTO_ABORTIFHUNG, kAnswerMs, &done) &&
            done && nextTreeItem(tree, TVGN_CARET, nullptr) == item;
-}
-
-bool saveScreenshot(const std::vector<HWND>& windows, const std::string& path) {
-    RECT r = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    for (size_t i = 0; i < windows.size(); i++) {
-        // The client area: without a window manager the frame is not drawn.
-        RECT w = {};
-        POINT origin = {0, 0};
-        if (!GetClientRect(windows[i], &w) || !ClientToScreen(windows[i], &origin)) {
-            return false;
-        }
-        OffsetRect(&w, origin.x, origin.y);
-        if (i == 0) {
-            r = w;
-        } else {
-            UnionRect(&r, &r, &w);
-        }
-    }
-    int width = r.right - r.left;
-    int height = r.bottom - r.top;
-    if (width <= 0 || height <= 0) {
-        return false;
-    }
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BOOL copied = BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
-    SelectObject(memory, previous);
-
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height; // top row first
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    std::vector<unsigned char> bgrx((size_t)width * height * 4);
-    int rows = copied ? GetDIBits(memory, bitmap, 0, height, bgrx.data(), &bi, DIB_RGB_COLORS) : 0;
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    if (rows != height) {
-        return false;
-    }
-    std::vector<unsigned char> rgb((size_t)width * height * 3);
-    for (size_t i = 0, n = (size_t)width * height; i < n; i++) {
-        rgb[i * 3] = bgrx[i * 4 + 2];
-        rgb[i * 3 + 1] = bgrx[i * 4 + 1];
-        rgb[i * 3 + 2] = bgrx[i * 4];
-    }
-    return writePng(path, width, height, rgb);
 }
 
 std::string wineHostPath(const std::string& unixPath) {

@@ -99,10 +99,22 @@ HTREEITEM findTreeChild(HANDLE process, HWND tree, HTREEITEM parent,
 // Makes item the selected one, as a click on it does.
 bool selectTreeItem(HWND tree, HTREEITEM item);
 
-// Screenshots as PNG files: the smallest rectangle that holds the client
-// areas of the windows, as the screen shows it, or the whole screen when
-// none is given.
-bool saveScreenshot(const std::vector<HWND>& windows, const std::string& path);
+// Screenshots. A picture of the screen's rectangle place: 8-bit RGB rows,
+// top row first.
+struct Picture {
+    RECT place = {};
+    std::vector<unsigned char> rgb;
+};
+bool captureScreen(const RECT& place, Picture* picture);
+// What a picture of windows (the first one lowest) lacks: a window not wholly
+// in it, a frame and caption not drawn, or a visible control with a text
+// that shows as one flat colour (not yet painted). Empty when nothing lacks.
+std::string missingFromPicture(const Picture& picture, const std::vector<HWND>& windows);
+// Saves as a PNG file the smallest rectangle that holds the windows with
+// their frames, as the user sees them (the whole screen when none is given),
+// once they have painted: two captures in a row are the same and nothing
+// lacks. Gives why it could not, or an empty text when saved.
+std::string saveScreenshot(const std::vector<HWND>& windows, const std::string& path);
 
 // The Windows form of a host path under Wine, which maps / to Z:.
 std::string wineHostPath(const std::string& unixPath);

@@ -1,8 +1,9 @@
 // The driver's own checks: what the installer's tests cannot show, namely
-// that its waits give up and kill, that it tells boxes apart, and that its
-// PNG files are sound.
+// that its waits give up and kill, that it tells boxes apart, that its
+// pictures show what was drawn and that its PNG files are sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,6 @@ std::string screenshotPath(const char* name) {
     return wineHostPath(OV_SCREENSHOT_DIR) + "\\" + name;
 }
 
-uint32_t bigEndianAt(const std::vector<unsigned char>& b, size_t at) {
-    return (uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3];
-}
-
 } // namespace
 
 TEST(Driver, ReadsAnOkBoxAndPressesOk) {
@@ -38,7 +35,6 @@ TEST(Driver, ReadsAnOkBoxAndPressesOk) {
     EXPECT_TRUE(hasOnlyOkButton(shown));
     EXPECT_FALSE(shown.icon);
     EXPECT_EQ(shown.owner, nullptr);
-    EXPECT_TRUE(saveScreenshot({box}, screenshotPath("fixture-box.png")));
 
     pressOk(box);
     DWORD code = 0;
@@ -91,39 +87,47 @@ TEST(Driver, CannotStartAMissingProgram) {
     EXPECT_FALSE(program.waitForExit(100, nullptr));
 }
 
-TEST(PngWriter, ChecksumsMatchKnownValues) {
-    const std::string digits = "123456789";
-    EXPECT_EQ(crc32Of((const unsigned char*)digits.data(), digits.size()), 0xCBF43926u);
-    const std::string word = "Wikipedia";
-    EXPECT_EQ(adler32Of((const unsigned char*)word.data(), word.size()), 0x11E60398u);
-    // Chunk checksums run on: two halves give the value of the whole.
-    uint32_t first = crc32Of((const unsigned char*)digits.data(), 4);
-    EXPECT_EQ(crc32Of((const unsigned char*)digits.data() + 4, 5, first), 0xCBF43926u);
+TEST(Driver, TellsAPictureThatLacksAFrameOrAControl) {
+    DrivenProgram program;
+    ASSERT_TRUE(program.start(fixture("box-ok"))) << program.failure;
+    HWND box = program.waitForMessageBox(kWaitWindow);
+    ASSERT_TRUE(box) << program.failure;
+    ASSERT_EQ(saveScreenshot({box}, screenshotPath("fixture-box.png")), "");
+    Picture shown;
+    RECT frame = {};
+    ASSERT_TRUE(GetWindowRect(box, &frame));
+    ASSERT_TRUE(captureScreen(frame, &shown));
+    EXPECT_EQ(missingFromPicture(shown, {box}), "");
+
+    // The same box, once all grey and once with its OK button not yet drawn.
+    Picture blank = shown;
+    std::fill(blank.rgb.begin(), blank.rgb.end(), (unsigned char)0xC0);
+    EXPECT_NE(missingFromPicture(blank, {box}).find("caption"), std::string::npos);
+    Picture noButton = shown;
+    RECT button = {};
+    ASSERT_TRUE(GetWindowRect(control(box, IDOK), &button));
+    size_t stride = (size_t)(frame.right - frame.left) * 3;
+    for (LONG y = button.top; y < button.bottom; y++) {
+        unsigned char* row = &noButton.rgb[(size_t)(y - frame.top) * stride + (size_t)(button.left - frame.left) * 3];
+        std::fill(row, row + (size_t)(button.right - button.left) * 3, (unsigned char)0xC0);
+    }
+    EXPECT_NE(missingFromPicture(noButton, {box}).find("\"OK\" (Button"), std::string::npos);
+    // A picture that does not reach the whole box.
+    Picture part = shown;
+    part.place.right -= 1;
+    part.rgb.resize(part.rgb.size() - (size_t)(frame.bottom - frame.top) * 3);
+    EXPECT_NE(missingFromPicture(part, {box}).find("not wholly"), std::string::npos);
+
+    pressOk(box);
+    ASSERT_TRUE(program.waitForExit(kWaitExit, nullptr)) << program.failure;
 }
 
-TEST(PngWriter, SplitsLargeRowsIntoStoredBlocks) {
-    // 200 x 120 RGB with its filter bytes is 72,120 bytes: two stored blocks.
+TEST(PngWriter, WritesPixelsThatAnotherDecoderReadsBack) {
     const int w = 200, h = 120;
     std::vector<unsigned char> rgb((size_t)w * h * 3);
     for (size_t i = 0; i < rgb.size(); i++) {
         rgb[i] = (unsigned char)(i * 7 + i / 600);
     }
-    std::vector<unsigned char> png = encodePng(w, h, rgb);
-
-    ASSERT_GT(png.size(), 8u + 25u);
-    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
-    EXPECT_EQ(bigEndianAt(png, 16), (uint32_t)w);
-    EXPECT_EQ(bigEndianAt(png, 20), (uint32_t)h);
-    size_t idat = 8 + 25;
-    EXPECT_EQ(std::string(png.begin() + idat + 4, png.begin() + idat + 8), "IDAT");
-    size_t z = idat + 8;
-    EXPECT_EQ(png[z + 2], 0); // first block, not the last
-    EXPECT_EQ(png[z + 3] | png[z + 4] << 8, 65535);
-    size_t second = z + 2 + 5 + 65535;
-    EXPECT_EQ(png[second], 1); // the last block
-    EXPECT_EQ(png[second + 1] | png[second + 2] << 8, 72120 - 65535);
-    EXPECT_EQ(std::string(png.end() - 8, png.end() - 4), "IEND");
-
     // The picture and its raw bytes go to the screenshots folder, where the
     // build's check decodes the PNG with an independent decoder and compares.
     ASSERT_TRUE(writePng(screenshotPath("pattern.png"), w, h, rgb));
@@ -137,4 +141,5 @@ TEST(PngWriter, RefusesAPictureOfTheWrongSize) {
     std::vector<unsigned char> rgb(10);
     EXPECT_FALSE(writePng(screenshotPath("wrong.png"), 2, 2, rgb));
     EXPECT_FALSE(writePng(screenshotPath("empty.png"), 0, 0, {}));
+    EXPECT_FALSE(writePng("Z:\\no\\such\\folder\\p.png", 1, 1, {1, 2, 3}));
 }

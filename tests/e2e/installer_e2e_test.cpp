@@ -56,12 +56,12 @@ TEST_F(InstallerE2E, InstallsIntoTheDefaultFolderWithADesktopIcon) {
     EXPECT_EQ(windowText(item(kInstallProgramFiles)), "Install to " + specialFolder(CSIDL_PROGRAM_FILES));
     EXPECT_EQ(windowText(item(kHelpLine)),
               "On Windows XP, you may have run this installer via \"Run As\" with an Administrator account.");
-    EXPECT_TRUE(saveScreenshot({page}, screenshotPath("main-page.png")));
+    EXPECT_EQ(saveScreenshot({page}, screenshotPath("main-page.png")), "");
 
     click(item(kInstallSelected));
     HWND done = waitForCompletionPage();
     ASSERT_TRUE(done) << installer.failure;
-    EXPECT_TRUE(saveScreenshot({done}, screenshotPath("completion-page.png")));
+    EXPECT_EQ(saveScreenshot({done}, screenshotPath("completion-page.png")), "");
     click(control(done, kDoneOk));
     expectExitCode0();
     expectInstalled("c:\\app\\ovdemo", kUserDesktop);

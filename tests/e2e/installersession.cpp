@@ -113,7 +113,7 @@ void InstallerSession::expectBox(const std::string& caption, const std::string& 
     EXPECT_FALSE(shown.icon);
     EXPECT_EQ(shown.owner, nullptr); // the page stays usable while it is open
     if (picture) {
-        EXPECT_TRUE(saveScreenshot({page, box}, screenshotPath(picture)));
+        EXPECT_EQ(saveScreenshot({page, box}, screenshotPath(picture)), "");
     }
     pressOk(box);
     ASSERT_TRUE(installer.waitForClose(box, kWaitWindow)) << installer.failure;

@@ -6,9 +6,6 @@
 #include "scratch.h"
 #include "winstate.h"
 
-const char kInstallDirKey[] = "Software\\Tamberlin\\OrvelViewDemo";
-const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvel View Demo";
-
 std::string commonStartMenuFolder() {
     return specialFolder(CSIDL_COMMON_PROGRAMS) + "\\Orvel View Demo";
 }

@@ -1,0 +1,282 @@
+// Every platform call of an installation fails in turn. The installation that
+// the install button runs (folder rules, probe, installation) into a fresh
+// folder is counted once without faults: K calls. Then for every n from 1 to
+// K it runs again from the same fresh start with call n failing, alone and
+// then together with every call after it. Each run
+// must end handled, leave nothing written short or wrong, and a run without
+// faults after it must complete the installation over what it left.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+#include <stdio.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "faults.h"
+#include "install.h"
+#include "installcheck.h"
+#include "installerstate.h"
+#include "installtool.h"
+#include "msgboxes.h"
+#include "payload.h"
+#include "scratch.h"
+#include "targetrules.h"
+#include "winstate.h"
+
+namespace {
+
+enum Outcome { kInstalled, kRefused, kFailed };
+const char* const kOutcomeNames[] = {"installed", "refused with a message", "failed with a message"};
+
+// What the install button does with the folder in its field. Only an
+// installation that returns 0 goes on to the page that says "Installation
+// done.".
+Outcome pressInstall(const std::string& folder) {
+    snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
+    installerState.desktopIcon = true;
+    completeTargetFolder(installerState.targetFolder);
+    if (checkDriveLetter() != 0 || probeTargetFolder() != 0) {
+        return kRefused;
+    }
+    return runInstallation() == 0 ? kInstalled : kFailed;
+}
+
+std::string payloadText(const unsigned char* (*get)(int*)) {
+    int size = 0;
+    const unsigned char* bytes = get(&size);
+    return std::string((const char*)bytes, (size_t)size);
+}
+
+std::string format(const char* fmt, const std::string& value) {
+    char buf[2048];
+    snprintf(buf, sizeof buf, fmt, value.c_str());
+    return buf;
+}
+
+const char kInstallCaption[] = "Error - Installation Failed";
+const char* const kUninstallValues[] = {"",          "DisplayIcon",     "DisplayName", "DisplayVersion",
+                                        "Publisher", "UninstallString", "URLInfoAbout"};
+
+struct InstallSweep : testing::Test {
+    std::string root = "S:\\ovsweep";
+    std::string target = root + "\\Orvel App";
+    std::string viewer = target + "\\oview.exe";
+    std::string uninstaller = target + "\\ovremove.exe";
+    std::string viewerBytes = payloadText(viewerPayload);
+    std::string uninstallerBytes = payloadText(uninstallerPayload);
+
+    // The correct installation, as a run without faults leaves it.
+    std::map<std::string, std::string> values;    // uninstall entry
+    std::map<std::string, LinkInfo> links;        // by the link's file name
+    std::string desktopLinkName = "desktop";
+
+    void SetUp() override { startFresh(); }
+    void TearDown() override { startFresh(); }
+
+    void startFresh() {
+        installTool.asAdmin = 0;
+        removeInstallationTraces();
+        removeTree(root);
+    }
+
+    std::string probeMessage() const {
+        return format("Please make sure that the folder\n\n%s\n\ncan be written to. You may need administrator "
+                      "rights.\n\nOn Windows XP: run the installer using \"Run As\" as Administrator.",
+                      target);
+    }
+    static std::string cannotFullyWrite(const std::string& file) {
+        return format("Cannot fully write to:\n%s\nMaybe the disk is full?\nPlease cleanup the target volume\nor try "
+                      "a different folder.",
+                      file);
+    }
+
+    // Every message an installation may show, by caption.
+    std::set<std::pair<std::string, std::string>> productMessages() const {
+        std::set<std::pair<std::string, std::string>> m;
+        m.insert({"Wrong Installation Path", "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n"});
+        m.insert({"Cannot write into Installation Path", probeMessage()});
+        for (const char* rc : {"", ", RC=11"}) {
+            m.insert({kInstallCaption, format("Cannot store install path (missing access rights%s).\n\nOn Windows XP, "
+                                              "make sure to run this installer\nusing \"Run As\" with an "
+                                              "Administrator account.\n",
+                                              rc)});
+        }
+        m.insert({kInstallCaption, format("Cannot install to:\n%s\nPlease try a different folder.", target)});
+        for (const std::string& file : {viewer, uninstaller}) {
+            m.insert({kInstallCaption, format("Cannot write file:\n%s\nPlease try a different folder.", file)});
+            m.insert({kInstallCaption, cannotFullyWrite(file)});
+        }
+        return m;
+    }
+
+    // The shortcut files the installer may make, with the name their
+    // correct form is kept under.
+    std::vector<std::pair<std::string, std::string>> linkPlaces() const {
+        std::vector<std::pair<std::string, std::string>> places;
+        for (const std::string& folder : {commonStartMenuFolder(), userStartMenuFolder()}) {
+            places.push_back({folder + "\\Orvel View Demo.lnk", "Orvel View Demo.lnk"});
+            places.push_back({folder + "\\Uninstall Orvel View Demo.lnk", "Uninstall Orvel View Demo.lnk"});
+        }
+        places.push_back({userDesktopLink(), desktopLinkName});
+        places.push_back({commonDesktopLink(), desktopLinkName});
+        return places;
+    }
+
+    void keepCorrectInstallation() {
+        std::string data;
+        for (const char* name : kUninstallValues) {
+            ASSERT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, name, &data)) << name;
+            values[name] = data;
+        }
+        LinkInfo link;
+        ASSERT_TRUE(readLink(commonStartMenuFolder() + "\\Orvel View Demo.lnk", &link));
+        ASSERT_EQ(link.target, viewer);
+        links["Orvel View Demo.lnk"] = link;
+        ASSERT_TRUE(readLink(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk", &link));
+        ASSERT_EQ(link.target, uninstaller);
+        links["Uninstall Orvel View Demo.lnk"] = link;
+        ASSERT_TRUE(readLink(userDesktopLink(), &link));
+        ASSERT_EQ(link.workDir, target);
+        links[desktopLinkName] = link;
+    }
+
+    // When every call after the failing one fails too, deleting a file that
+    // was written short fails as well: it may stay then, but only under the
+    // message that names it.
+    bool deletesFail = false;
+    std::string shown; // the text of the run's message, if it showed one
+
+    bool shortFileAllowed(const std::string& message) const { return deletesFail && shown == message; }
+
+    // What is there is right, whatever is missing: no program written short,
+    // no record or shortcut with a wrong value.
+    void expectNothingWrong() {
+        for (const auto& file : {std::make_pair(viewer, &viewerBytes), std::make_pair(uninstaller, &uninstallerBytes)}) {
+            if (fileExists(file.first) && !shortFileAllowed(cannotFullyWrite(file.first))) {
+                EXPECT_TRUE(readFile(file.first) == *file.second) << file.first << " is not its payload";
+            }
+        }
+        // The probe's file stays only when deleting it failed; it is whole.
+        if (fileExists(target + "\\oviewtmp.exe") && !shortFileAllowed(probeMessage())) {
+            EXPECT_EQ(readFile(target + "\\oviewtmp.exe"), "[temporary]\r\n");
+        }
+        std::string data;
+        if (readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data)) {
+            EXPECT_EQ(data, target);
+        }
+        for (const char* name : kUninstallValues) {
+            if (readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, name, &data)) {
+                EXPECT_EQ(data, values[name]) << "uninstall value \"" << name << "\"";
+            }
+        }
+        for (const auto& place : linkPlaces()) {
+            if (fileExists(place.first)) {
+                LinkInfo link;
+                ASSERT_TRUE(readLink(place.first, &link)) << place.first;
+                const LinkInfo& right = links[place.second];
+                EXPECT_EQ(link.target, right.target) << place.first;
+                EXPECT_EQ(link.workDir, right.workDir) << place.first;
+                EXPECT_EQ(link.arguments, right.arguments) << place.first;
+            }
+        }
+    }
+
+    // A run ends installed without a word, or not installed with exactly one
+    // of the product's messages.
+    void expectHandled(Outcome outcome, const MessageBoxRecorder& boxes) {
+        if (outcome == kInstalled) {
+            EXPECT_TRUE(boxes.boxes.empty()) << "a message, and then \"Installation done.\": "
+                                             << boxes.boxes[0].text;
+            EXPECT_TRUE(readFile(viewer) == viewerBytes);
+            EXPECT_TRUE(readFile(uninstaller) == uninstallerBytes);
+            std::string data;
+            EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
+            // The uninstall entry's values are each tried and their failures
+            // only ORed into a code the installation does not act on, no
+            // shortcut's failure is reported, and neither is an access list
+            // that could not be set: a failed call may leave any of them out.
+            // expectNothingWrong sees that those present are right.
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << kOutcomeNames[outcome];
+            const ShownBox& box = boxes.boxes[0];
+            EXPECT_EQ(productMessages().count({box.caption, box.text}), 1u)
+                << "not one of the product's messages: \"" << box.caption << "\": " << box.text;
+            EXPECT_EQ(box.caption == kInstallCaption, outcome == kFailed) << box.caption;
+            EXPECT_EQ(box.owner, nullptr);
+            EXPECT_EQ(box.type, (UINT)MB_OK);
+        }
+        expectNothingWrong();
+    }
+
+    // After a run without faults the installation is complete and correct.
+    void expectComplete() {
+        EXPECT_TRUE(readFile(viewer) == viewerBytes);
+        EXPECT_TRUE(readFile(uninstaller) == uninstallerBytes);
+        EXPECT_FALSE(fileExists(target + "\\oviewtmp.exe"));
+        std::string data;
+        EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data) && data == target);
+        for (const char* name : kUninstallValues) {
+            EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, name, &data) && data == values[name])
+                << "uninstall value \"" << name << "\"";
+        }
+        EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
+        EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
+        EXPECT_TRUE(fileExists(userDesktopLink()));
+        expectNothingWrong();
+    }
+};
+
+} // namespace
+
+TEST_F(InstallSweep, EveryCallFailingInTurnIsHandled) {
+    std::vector<const char*> calls;
+    {
+        MessageBoxRecorder boxes;
+        FaultInjector faults;
+        ASSERT_EQ(pressInstall(target), kInstalled);
+        ASSERT_TRUE(boxes.boxes.empty());
+        calls = faults.names;
+    }
+    keepCorrectInstallation();
+    const int k = (int)calls.size();
+    ASSERT_GT(k, 0);
+
+    for (bool andEveryLater : {false, true}) {
+        const char* mode = andEveryLater ? "and every call after it" : "alone";
+        int outcomes[3] = {0, 0, 0};
+        for (int n = 1; n <= k; n++) {
+            SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(k) + " fails " + mode + ": " +
+                         calls[n - 1]);
+            startFresh();
+            Outcome outcome;
+            {
+                MessageBoxRecorder boxes;
+                FaultInjector faults;
+                faults.failCall(n, andEveryLater);
+                outcome = pressInstall(target);
+                deletesFail = andEveryLater;
+                shown = boxes.boxes.empty() ? "" : boxes.boxes[0].text;
+                ASSERT_GE(faults.failed, 1) << "the run took another way before call " << n;
+                ASSERT_EQ(faults.nameOf(n), calls[n - 1]) << "the run took another way before call " << n;
+                outcomes[outcome]++;
+                expectHandled(outcome, boxes);
+            }
+            deletesFail = false;
+            {
+                MessageBoxRecorder boxes;
+                EXPECT_EQ(pressInstall(target), kInstalled) << "again without faults";
+                EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+                expectComplete();
+            }
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        printf("installation: K = %d calls; call n failing %s: %d %s, %d %s, %d %s\n", k, mode,
+               outcomes[kInstalled], kOutcomeNames[kInstalled], outcomes[kRefused], kOutcomeNames[kRefused],
+               outcomes[kFailed], kOutcomeNames[kFailed]);
+    }
+}
