@@ -62,3 +62,13 @@ bool desktopLinkPath(int csidl, char* out, int size) {
 bool pathExists(const char* path) {
     return path[0] != '\0' && os.getFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
 }
+
+bool pathMayExist(const char* path) {
+    if (pathExists(path)) {
+        return true;
+    }
+    // A name the system rejects names nothing either.
+    DWORD err = GetLastError();
+    return path[0] != '\0' && err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND &&
+           err != ERROR_INVALID_NAME && err != ERROR_BAD_PATHNAME && err != ERROR_INVALID_DRIVE;
+}

@@ -29,3 +29,7 @@ bool startMenuFolder(int csidl, char* out, int size);
 bool desktopLinkPath(int csidl, char* out, int size);
 
 bool pathExists(const char* path);
+
+// False only when the system says that path is not there; true also when it
+// could not tell.
+bool pathMayExist(const char* path);

@@ -46,29 +46,44 @@ bool readRegText(HKEY root, const char* key, const char* name, char* out, int si
     return true;
 }
 
-bool regKeyIsEmpty(HKEY root, const char* key) {
+RegKeyContent regKeyContent(HKEY root, const char* key) {
     HKEY h;
-    if (!openKey(root, key, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, &h)) {
-        return false;
+    LONG rc = os.regOpenKeyEx(root, key, 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, &h);
+    if (rc == ERROR_FILE_NOT_FOUND) {
+        return kRegKeyMissing;
+    }
+    if (rc != ERROR_SUCCESS) {
+        return kRegKeyUnknown;
     }
     DWORD subKeys = 0;
     DWORD values = 0;
-    LONG rc = os.regQueryInfoKey(h, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
-                                 nullptr, nullptr);
+    rc = os.regQueryInfoKey(h, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                            nullptr, nullptr);
     os.regCloseKey(h);
-    return rc == ERROR_SUCCESS && subKeys == 0 && values == 0;
-}
-
-bool deleteRegValue(HKEY root, const char* key, const char* name) {
-    HKEY h;
-    if (!openKey(root, key, KEY_SET_VALUE, &h)) {
-        return false;
+    if (rc != ERROR_SUCCESS) {
+        return kRegKeyUnknown;
     }
-    LONG rc = os.regDeleteValue(h, name);
-    os.regCloseKey(h);
-    return rc == ERROR_SUCCESS;
+    return subKeys == 0 && values == 0 ? kRegKeyEmpty : kRegKeyHolds;
 }
 
-bool deleteRegKey(HKEY root, const char* key) {
-    return os.regDeleteKey(root, key) == ERROR_SUCCESS;
+static RegDeletion deletion(LONG rc) {
+    if (rc == ERROR_SUCCESS) {
+        return kRegDeleted;
+    }
+    return rc == ERROR_FILE_NOT_FOUND ? kRegNotThere : kRegStays;
+}
+
+RegDeletion deleteRegValue(HKEY root, const char* key, const char* name) {
+    HKEY h;
+    LONG rc = os.regOpenKeyEx(root, key, 0, KEY_SET_VALUE, &h);
+    if (rc != ERROR_SUCCESS) {
+        return deletion(rc);
+    }
+    rc = os.regDeleteValue(h, name);
+    os.regCloseKey(h);
+    return deletion(rc);
+}
+
+RegDeletion deleteRegKey(HKEY root, const char* key) {
+    return deletion(os.regDeleteKey(root, key));
 }

@@ -10,8 +10,20 @@ bool regValueExists(HKEY root, const char* key, const char* name);
 // type, or does not fit into size bytes with its terminator.
 bool readRegText(HKEY root, const char* key, const char* name, char* out, int size);
 
-// True when the key is there and holds neither values nor subkeys.
-bool regKeyIsEmpty(HKEY root, const char* key);
+enum RegKeyContent {
+    kRegKeyMissing,
+    kRegKeyEmpty, // neither values nor subkeys
+    kRegKeyHolds,
+    kRegKeyUnknown, // the system could not tell
+};
+RegKeyContent regKeyContent(HKEY root, const char* key);
 
-bool deleteRegValue(HKEY root, const char* key, const char* name);
-bool deleteRegKey(HKEY root, const char* key);
+// What a deletion did. An item that was not there is no failure; one whose
+// deletion failed for any other reason is taken to be still there.
+enum RegDeletion {
+    kRegDeleted,
+    kRegNotThere,
+    kRegStays,
+};
+RegDeletion deleteRegValue(HKEY root, const char* key, const char* name);
+RegDeletion deleteRegKey(HKEY root, const char* key);

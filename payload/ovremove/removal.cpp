@@ -12,6 +12,8 @@
 #include "shortcut.h"
 
 static const char kMoreItems[] = "...";
+const char kAllUsersStartMenu[] = "Orvel View Demo in the Start menu of all users";
+const char kUserStartMenu[] = "Orvel View Demo in your Start menu";
 
 void addItem(ItemList* list, const char* item) {
     if (list->full) {
@@ -106,27 +108,29 @@ int countInstalledItems(const char* folder, const char* ownPath) {
     return n;
 }
 
+// A file or folder that the system could not say is missing is tried: the
+// attempt tells whether it was there.
 static void removeFile(const char* path, RemovalOutcome* out) {
-    if (!pathExists(path)) {
+    if (!pathMayExist(path)) {
         return;
     }
     if (os.fileRemove(path) == 0 && !pathExists(path)) {
         addItem(&out->removed, path);
-    } else {
+    } else if (pathMayExist(path)) {
         addItem(&out->failed, path);
     }
 }
 
 // Only an empty folder goes; one that still holds other files stays.
 static void removeFolderIfEmpty(const char* path, RemovalOutcome* out) {
-    if (!pathExists(path)) {
+    if (!pathMayExist(path)) {
         return;
     }
     if (os.removeDirectory(path)) {
         addItem(&out->removed, path);
     } else if (GetLastError() == ERROR_DIR_NOT_EMPTY) {
         addItem(&out->kept, path);
-    } else {
+    } else if (pathMayExist(path)) {
         addItem(&out->failed, path);
     }
 }
@@ -137,6 +141,8 @@ static void removeStartMenu(RemovalOutcome* out) {
     char name[MAX_PATH];
     for (int csidl : kProgramsFolders) {
         if (!startMenuFolder(csidl, folder, sizeof folder)) {
+            // Its shortcuts cannot be looked for where nobody knows the folder.
+            addItem(&out->failed, csidl == CSIDL_COMMON_PROGRAMS ? kAllUsersStartMenu : kUserStartMenu);
             continue;
         }
         const char* names[] = {kProductName, kUninstallLinkName};
@@ -175,27 +181,46 @@ static void registryName(char* out, int size, const char* root, const char* key,
     snprintf(out, (size_t)size, "%s\\%s%s%s", root, key, value ? "\\" : "", value ? value : "");
 }
 
+static void report(RegDeletion result, const char* name, RemovalOutcome* out) {
+    if (result == kRegDeleted) {
+        addItem(&out->removed, name);
+    } else if (result == kRegStays) {
+        addItem(&out->failed, name);
+    }
+}
+
+// Deletes key when nothing is left in it; true when it is gone. A key whose
+// content cannot be read stays, as one that could not be removed.
+static bool removeKeyIfEmpty(const char* key, RemovalOutcome* out) {
+    char name[kPathSize];
+    registryName(name, sizeof name, "HKEY_CURRENT_USER", key, nullptr);
+    switch (regKeyContent(HKEY_CURRENT_USER, key)) {
+    case kRegKeyMissing:
+        return true;
+    case kRegKeyEmpty: {
+        RegDeletion result = deleteRegKey(HKEY_CURRENT_USER, key);
+        report(result, name, out);
+        return result != kRegStays;
+    }
+    case kRegKeyUnknown:
+        addItem(&out->failed, name);
+        return false;
+    default:
+        return false;
+    }
+}
+
 static void removeRegistryRecords(RemovalOutcome* out) {
     char name[kPathSize];
-    if (regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) {
-        registryName(name, sizeof name, "HKEY_LOCAL_MACHINE", kUninstallKey, nullptr);
-        addItem(deleteRegKey(HKEY_LOCAL_MACHINE, kUninstallKey) ? &out->removed : &out->failed, name);
-    }
-    if (regValueExists(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue)) {
-        registryName(name, sizeof name, "HKEY_CURRENT_USER", kInstallDirKey, kInstallDirValue);
-        addItem(deleteRegValue(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue) ? &out->removed : &out->failed,
-                name);
-    }
+    registryName(name, sizeof name, "HKEY_LOCAL_MACHINE", kUninstallKey, nullptr);
+    report(deleteRegKey(HKEY_LOCAL_MACHINE, kUninstallKey), name, out);
+    registryName(name, sizeof name, "HKEY_CURRENT_USER", kInstallDirKey, kInstallDirValue);
+    report(deleteRegValue(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue), name, out);
     // The record's key, and the maker's key above it, go only when nothing
-    // else is left in them.
-    if (regKeyIsEmpty(HKEY_CURRENT_USER, kInstallDirKey)) {
-        registryName(name, sizeof name, "HKEY_CURRENT_USER", kInstallDirKey, nullptr);
-        bool deleted = deleteRegKey(HKEY_CURRENT_USER, kInstallDirKey);
-        addItem(deleted ? &out->removed : &out->failed, name);
-        if (deleted && regKeyIsEmpty(HKEY_CURRENT_USER, kInstallDirParentKey)) {
-            registryName(name, sizeof name, "HKEY_CURRENT_USER", kInstallDirParentKey, nullptr);
-            addItem(deleteRegKey(HKEY_CURRENT_USER, kInstallDirParentKey) ? &out->removed : &out->failed, name);
-        }
+    // else is left in them; the maker's key also when an earlier removal
+    // took the record's key but not it.
+    if (removeKeyIfEmpty(kInstallDirKey, out)) {
+        removeKeyIfEmpty(kInstallDirParentKey, out);
     }
 }
 

@@ -13,6 +13,10 @@ struct ItemList {
 
 void addItem(ItemList* list, const char* item);
 
+// What could not be removed from a Start menu whose folder was not found.
+extern const char kAllUsersStartMenu[];
+extern const char kUserStartMenu[];
+
 struct RemovalOutcome {
     ItemList removed;
     ItemList failed; // still there after the attempt
