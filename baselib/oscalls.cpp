@@ -34,6 +34,9 @@ const OsCalls osDefaults = {
     MultiByteToWideChar,
     ConvertStringSecurityDescriptorToSecurityDescriptorA,
     SetFileSecurityA,
+
+    // whether a running program holds a file
+    CreateFileA,
 };
 
 OsCalls os = osDefaults;

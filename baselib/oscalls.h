@@ -72,6 +72,9 @@ struct OsCalls {
 
     // access lists of what the installation makes
     decltype(&SetFileSecurityA) setFileSecurity;
+
+    // whether a running program holds a file (installer and uninstaller)
+    decltype(&CreateFileA) createFile;
 };
 
 extern OsCalls os;

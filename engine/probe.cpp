@@ -13,6 +13,7 @@ static const char kProbeContent[] = "[temporary]\r\n";
 const int kPathBufferSize = 1024;
 const int kMessageBufferSize = 1024;
 const int kMessageChars = 1014;
+const char kCannotWriteCaption[] = "Cannot write into Installation Path";
 
 int pathExists(const char* path, bool acceptFolders) {
     DWORD attr = os.getFileAttributes(path);
@@ -67,7 +68,7 @@ int probeTargetFolder() {
                  "Please make sure that the folder\n\n%s\n\ncan be written to. You may need administrator "
                  "rights.\n\nOn Windows XP: run the installer using \"Run As\" as Administrator.",
                  folder);
-        os.messageBox(nullptr, message, "Cannot write into Installation Path", MB_OK);
+        os.messageBox(nullptr, message, kCannotWriteCaption, MB_OK);
         return 9;
     }
 

@@ -15,6 +15,14 @@ int checkDriveLetter();
 // (message box, 9). A folder made only for the probe is removed again.
 int probeTargetFolder();
 
+// Refuse targetFolder (message box, 9) while a running program holds the
+// oview.exe or ovremove.exe in it, which the installation must replace: the
+// user closes it and presses the install button again.
+int checkProgramsNotInUse();
+
+// The caption of the boxes that refuse a folder which cannot be written.
+extern const char kCannotWriteCaption[];
+
 // 1 when path names an existing file, or with acceptFolders any existing
 // file-system object; else 0.
 int pathExists(const char* path, bool acceptFolders);

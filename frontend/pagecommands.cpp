@@ -24,13 +24,14 @@ static void closePage(HWND page, int nextStep) {
     EndDialog(page, nextStep);
 }
 
-// The folder in the field, checked and installed. A refused folder keeps the
-// page open with the field as the user left it.
+// The folder in the field, checked and installed. A refused folder, or one
+// whose programs are still running, keeps the page open with the field as the
+// user left it.
 static void installToField(HWND page) {
     installerState.desktopIcon = IsDlgButtonChecked(page, IDC_DESKTOP_ICON) == BST_CHECKED;
     GetDlgItemTextA(page, IDC_FOLDER, installerState.targetFolder, kFolderFieldLimit);
     completeTargetFolder(installerState.targetFolder);
-    if (checkDriveLetter() != 0 || probeTargetFolder() != 0) {
+    if (checkDriveLetter() != 0 || probeTargetFolder() != 0 || checkProgramsNotInUse() != 0) {
         return;
     }
     if (runInstallation() != 0) {

@@ -5,14 +5,15 @@
 // what it removed.
 //
 // Exit codes: 0 removed (or handed over to the copy); 1 nothing to remove;
-// 2 the user declined; 9 the removal could not be started, or something
-// could not be removed.
+// 2 the user declined (or cancelled while the viewer ran); 9 the removal
+// could not be started, or something could not be removed.
 #include <windows.h>
 #include <stdio.h>
 
 #include "cmdline.h"
 #include "dllguard.h"
 #include "handover.h"
+#include "inuse.h"
 #include "messages.h"
 #include "oscalls.h"
 #include "places.h"
@@ -59,7 +60,7 @@ static int runOriginal() {
                       MB_OK | MB_ICONINFORMATION);
         return kExitNothing;
     }
-    if (!confirmRemoval(folder)) {
+    if (!confirmRemoval(folder) || !viewerClosed(folder)) {
         return kExitDeclined;
     }
     if (ownPath[0] == '\0') {
@@ -89,12 +90,7 @@ static void showOutcome(const RemovalOutcome& outcome) {
                   MB_OK | (outcome.failed.count == 0 ? MB_ICONINFORMATION : MB_ICONWARNING));
 }
 
-static int runCopy(const CopyArgs& args) {
-    waitForOriginal(args.waitFor);
-    char folder[kPathSize];
-    snprintf(folder, sizeof folder, "%s", args.folder);
-    trimFolder(folder);
-
+static int removeAndReport(const char* folder) {
     bool ole = SUCCEEDED(os.oleInitialize(nullptr)); // the desktop search needs COM
     static RemovalOutcome outcome;
     removeInstallation(folder, &outcome);
@@ -102,12 +98,22 @@ static int runCopy(const CopyArgs& args) {
     if (ole) {
         os.oleUninitialize();
     }
+    return outcome.failed.count == 0 ? kExitDone : kExitFailed;
+}
+
+static int runCopy(const CopyArgs& args) {
+    waitForOriginal(args.waitFor);
+    char folder[kPathSize];
+    snprintf(folder, sizeof folder, "%s", args.folder);
+    trimFolder(folder);
+    // The viewer may have been started again since the original asked.
+    int code = viewerClosed(folder) ? removeAndReport(folder) : kExitDeclined;
 
     char ownPath[kPathSize];
     if (ownProgramPath(ownPath, sizeof ownPath)) {
         scheduleOwnDeletion(ownPath);
     }
-    return outcome.failed.count == 0 ? kExitDone : kExitFailed;
+    return code;
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

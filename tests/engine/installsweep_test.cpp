@@ -38,7 +38,7 @@ Outcome pressInstall(const std::string& folder) {
     snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
     installerState.desktopIcon = true;
     completeTargetFolder(installerState.targetFolder);
-    if (checkDriveLetter() != 0 || probeTargetFolder() != 0) {
+    if (checkDriveLetter() != 0 || probeTargetFolder() != 0 || checkProgramsNotInUse() != 0) {
         return kRefused;
     }
     return runInstallation() == 0 ? kInstalled : kFailed;

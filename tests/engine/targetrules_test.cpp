@@ -291,3 +291,46 @@ TEST_F(ProbeTest, PathExistsForFilesFoldersAndMissingPaths) {
             << c.path << " acceptFolders " << c.acceptFolders;
     }
 }
+
+// A reinstall while a program holds one of the two files it must replace:
+// refused with a box naming that file, as the installation writes it.
+TEST_F(ProbeTest, ProgramsHeldByARunningProgramAreRefusedByName) {
+    std::string target = root + "\\installed";
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+    writeFile(target + "\\oview.exe", "viewer");
+    writeFile(target + "\\ovremove.exe", "uninstaller");
+    struct Case {
+        std::string typed;
+        const char* held; // nullptr: nothing runs
+        int expected;
+    } cases[] = {
+        {target, nullptr, 0},
+        {root + "\\new", nullptr, 0},
+        {target, "oview.exe", 9},
+        {target + "\\\\", "ovremove.exe", 9}, // named as written: without the trailing backslashes
+    };
+    for (const Case& c : cases) {
+        rec.boxes.clear();
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.held) {
+            held = CreateFileA((target + "\\" + c.held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE) << c.held;
+        }
+        setTarget(c.typed);
+        EXPECT_EQ(checkProgramsNotInUse(), c.expected) << c.typed;
+        if (held != INVALID_HANDLE_VALUE) {
+            CloseHandle(held);
+        }
+        if (c.expected == 0) {
+            EXPECT_TRUE(rec.boxes.empty()) << c.typed;
+            continue;
+        }
+        expectOneBox(rec, "Cannot write into Installation Path",
+                     "The file\n\n" + target + "\\" + c.held +
+                         "\n\nis in use by a running program.\n\nPlease close Orvel View Demo, then press the install "
+                         "button again.");
+    }
+    EXPECT_EQ(readFile(target + "\\oview.exe"), "viewer");
+    EXPECT_EQ(readFile(target + "\\ovremove.exe"), "uninstaller");
+}

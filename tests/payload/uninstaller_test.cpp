@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cmdline.h"
+#include "fileinuse.h"
 #include "install.h"
 #include "installcheck.h"
 #include "installerstate.h"
@@ -82,6 +83,46 @@ std::string boxText(HWND box) {
     std::string text;
     EnumChildWindows(box, collectStatic, (LPARAM)&text);
     return text;
+}
+
+// After a button of box was pressed: the next box of process pid, once box
+// has gone; nullptr when none showed within the bound.
+HWND nextBox(HWND box, DWORD pid) {
+    for (DWORD waited = 0; IsWindow(box) && waited < kBoundMs; waited += 50) {
+        Sleep(50);
+    }
+    return IsWindow(box) ? nullptr : waitForBox(kCaption, pid);
+}
+
+struct ViewerSearch {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK matchViewer(HWND wnd, LPARAM param) {
+    ViewerSearch* s = (ViewerSearch*)param;
+    char cls[64];
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    if (pid == s->pid && IsWindowVisible(wnd) && GetClassNameA(wnd, cls, sizeof cls) &&
+        strcmp(cls, "OrvelViewMain") == 0) {
+        s->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The main window of the viewer process pid, once it shows.
+HWND waitForViewer(DWORD pid) {
+    for (DWORD waited = 0; waited < kBoundMs; waited += 50) {
+        ViewerSearch s{pid, nullptr};
+        EnumWindows(matchViewer, (LPARAM)&s);
+        if (s.found) {
+            return s.found;
+        }
+        Sleep(50);
+    }
+    return nullptr;
 }
 
 bool hasButton(HWND box, int id) {
@@ -208,6 +249,7 @@ struct UninstallTest : testing::Test {
                 break;
             }
             press(box, IDNO);
+            press(box, IDCANCEL);
             Sleep(200);
         }
         for (HANDLE p : processes) {
@@ -306,6 +348,16 @@ struct UninstallTest : testing::Test {
         return finalReport(copyExit);
     }
 
+    void expectInstallationWhole() {
+        EXPECT_TRUE(fileExists(target + "\\oview.exe"));
+        EXPECT_TRUE(fileExists(target + "\\ovremove.exe"));
+        EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
+        EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
+        EXPECT_TRUE(fileExists(userDesktopLink()));
+        EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "Orvel View Demo");
+        EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+    }
+
     void expectInstallationGone() {
         EXPECT_FALSE(fileExists(target + "\\oview.exe"));
         EXPECT_FALSE(fileExists(target + "\\ovremove.exe"));
@@ -380,14 +432,7 @@ TEST_F(UninstallTest, DecliningChangesNothing) {
     std::string question;
     EXPECT_EQ(askAndAnswer("\"" + elsewhere + "\\ovremove.exe\"", IDNO, &question), 2);
     EXPECT_TRUE(contains(question, "\n" + target + "\n")) << question;
-
-    EXPECT_TRUE(fileExists(target + "\\oview.exe"));
-    EXPECT_TRUE(fileExists(target + "\\ovremove.exe"));
-    EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
-    EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
-    EXPECT_TRUE(fileExists(userDesktopLink()));
-    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "Orvel View Demo");
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+    expectInstallationWhole();
     EXPECT_EQ(temporaryCopies(), copiesBefore);
 }
 
@@ -428,9 +473,11 @@ TEST_F(UninstallTest, WithoutTheRecordFindsTheInstallationInItsOwnFolder) {
 }
 
 TEST_F(UninstallTest, NamesWhatItCouldNotRemove) {
-    // The viewer is in use: its file cannot be deleted.
-    HANDLE inUse = CreateFileA((target + "\\oview.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+    // A program (a virus scanner, say) holds the viewer's file: it lets
+    // others read and write it, so the viewer counts as closed, but not
+    // delete it.
+    HANDLE inUse = CreateFileA((target + "\\oview.exe").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
 
     long copyExit = 0;
@@ -447,6 +494,76 @@ TEST_F(UninstallTest, NamesWhatItCouldNotRemove) {
     EXPECT_FALSE(fileExists(target + "\\ovremove.exe"));
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_FALSE(fileExists(userDesktopLink()));
+    EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
+}
+
+TEST_F(UninstallTest, AsksToCloseTheRunningViewerBeforeRemovingAnything) {
+    // The installed viewer, open on a file of the user's, holds its own file.
+    std::string document = root + "\\notes.txt";
+    writeFile(document, "notes\r\n");
+    std::string viewerPath = target + "\\oview.exe";
+    DWORD viewerPid = start("\"" + viewerPath + "\" \"" + document + "\"");
+    HWND viewer = waitForViewer(viewerPid);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(fileInUse(viewerPath.c_str()));
+
+    // Cancel ends as declined, with nothing copied or removed: in the
+    // uninstaller the user starts (after its question) and in the copy it
+    // hands over to, since the viewer may be started again in between.
+    std::string copy = tempFolder() + "ovremove-inuse-0.exe";
+    ASSERT_TRUE(CopyFileA((target + "\\ovremove.exe").c_str(), copy.c_str(), FALSE));
+    struct Start {
+        const char* who;
+        std::string command;
+        bool asksFirst;
+    } starts[] = {
+        {"the uninstaller", uninstallCommand(), true},
+        {"its copy", "\"" + copy + "\" /removefrom \"" + target + "\"", false},
+    };
+    for (const Start& s : starts) {
+        DWORD pid = start(s.command);
+        HWND box = waitForBox(kCaption, pid);
+        ASSERT_NE(box, nullptr) << s.who;
+        if (s.asksFirst) {
+            EXPECT_TRUE(hasButton(box, IDYES)) << boxText(box);
+            press(box, IDYES);
+            box = nextBox(box, pid);
+            ASSERT_NE(box, nullptr) << s.who;
+        }
+        std::string text = boxText(box);
+        EXPECT_EQ(text, "Orvel View Demo is running: its file\n" + viewerPath +
+                            "\nis in use and cannot be removed.\n\nPlease close Orvel View Demo, then press Retry.")
+            << s.who;
+        EXPECT_TRUE(hasButton(box, IDRETRY) && hasButton(box, IDCANCEL)) << s.who;
+        press(box, IDCANCEL);
+        EXPECT_EQ(waitForExit(processOf(pid)), 2) << s.who;
+        expectInstallationWhole();
+    }
+    EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>()) << "the copy removes its own file";
+
+    // Retry asks again while the viewer runs; once it is closed, Retry goes
+    // on and everything is removed as usual.
+    DWORD pid = start(uninstallCommand());
+    HWND box = waitForBox(kCaption, pid);
+    ASSERT_NE(box, nullptr);
+    press(box, IDYES);
+    box = nextBox(box, pid);
+    ASSERT_NE(box, nullptr);
+    press(box, IDRETRY);
+    box = nextBox(box, pid);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(contains(boxText(box), viewerPath)) << boxText(box);
+    PostMessageA(viewer, WM_CLOSE, 0, 0);
+    EXPECT_EQ(waitForExit(processOf(viewerPid)), 0);
+    press(box, IDRETRY);
+    EXPECT_EQ(waitForExit(processOf(pid)), 0);
+
+    long copyExit = -1;
+    std::string report = finalReport(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    EXPECT_EQ(report.rfind("Orvel View Demo has been removed.\n", 0), 0u) << report;
+    EXPECT_FALSE(contains(report, "Could not be removed")) << report;
+    expectInstallationGone();
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }
 

@@ -155,6 +155,8 @@ const Entry kEntries[] = {
     COUNTED(convertSecurityDescriptor, ReturnsNone<FALSE, 2>),
 
     COUNTED(setFileSecurity, Returns<FALSE>),
+
+    COUNTED(createFile, ReturnsInvalidHandle),
 };
 static_assert(sizeof kEntries / sizeof kEntries[0] == sizeof(OsCalls) / sizeof(void (*)()),
               "every entry of the platform table needs its line in kEntries");

@@ -1,0 +1,43 @@
+// Reinstalling while Orvel View Demo runs: its files cannot be replaced, so
+// the folder is refused before anything is written or recorded, and the page
+// stays open for a second press once the program is closed.
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "fileinuse.h"
+#include "installerstate.h"
+#include "oscalls.h"
+#include "pathutil.h"
+#include "targetrules.h"
+
+static const int kPathSize = 1024;
+static const int kMessageChars = 1014;
+
+int checkProgramsNotInUse() {
+    // The paths the installation writes: without the trailing backslashes
+    // that it strips first.
+    char folder[kPathSize];
+    copyBounded(folder, installerState.targetFolder, sizeof folder);
+    size_t len = strlen(folder);
+    while (len > 0 && folder[len - 1] == '\\') {
+        folder[--len] = '\0';
+    }
+
+    const char* files[] = {"oview.exe", "ovremove.exe"};
+    for (const char* file : files) {
+        char path[kPathSize];
+        snprintf(path, sizeof path, "%s\\%s", folder, file);
+        if (fileInUse(path)) {
+            char message[kPathSize];
+            snprintf(message, kMessageChars + 1,
+                     "The file\n\n%s\n\nis in use by a running program.\n\nPlease close Orvel View Demo, then press "
+                     "the install button again.",
+                     path);
+            os.messageBox(nullptr, message, kCannotWriteCaption, MB_OK);
+            return 9;
+        }
+    }
+    return 0;
+}
