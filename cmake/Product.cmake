@@ -1,10 +1,14 @@
 # Shared settings for the product's own code.
 
-# C++ as a better C: no exceptions, no RTTI; every format checked.
+# C++ as a better C: no exceptions, no RTTI; every format checked. Paths of
+# the source and build folders are cut from anything the compiler records
+# (__FILE__ in an assertion, say), so that a build in another folder gives
+# the same bytes.
 function(ov_product_target target)
   target_compile_options(${target} PRIVATE
     -fno-exceptions -fno-rtti
-    -Wall -Wextra -Wformat=2 -Werror=format-security -Werror=format-nonliteral)
+    -Wall -Wextra -Wformat=2 -Werror=format-security -Werror=format-nonliteral
+    -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
   target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 endfunction()
 
@@ -45,4 +49,11 @@ function(ov_check_marker target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-marker $<TARGET_FILE:${target}> ${count}
     VERBATIM)
+endfunction()
+
+# A program whose resource script ends with the shared version block
+# (resources/versioninfo.rc, facts from resources/product.h).
+function(ov_version_block rc)
+  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS
+    "${CMAKE_SOURCE_DIR}/resources/versioninfo.rc;${CMAKE_SOURCE_DIR}/resources/product.h")
 endfunction()

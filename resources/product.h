@@ -1,0 +1,8 @@
+// What every program of the product says about itself in its version block:
+// the product, its maker and its version, the same for all three programs.
+#pragma once
+
+#define OV_PRODUCT_NAME "Orvel View Demo"
+#define OV_COMPANY_NAME "Tamberlin Technologies"
+#define OV_VERSION_NUMBERS 1, 5, 8, 3
+#define OV_VERSION_TEXT "1.5.8.3"
