@@ -8,7 +8,7 @@
 // dropped. Returns 0.
 int discardReport(int level, const char* text);
 
-// Shows one page after another until a page sets nextStep to 9.
+// Shows one page after another until a page sets nextStep to kEndLoop.
 void runPageLoop();
 
 // Dialog procedure of the main page (1010) and the completion page (1005).

@@ -10,8 +10,6 @@
 #include "resource.h"
 #include "targetrules.h"
 
-const int kEndLoop = 9;
-const int kShowNextPage = 3;
 static const char kProgramFilesSubfolder[] = "OrvelViewDemo";
 
 // Message boxes have no owner, so the page stays enabled under them: set

@@ -12,7 +12,6 @@
 #include "report.h"
 #include "resource.h"
 
-const int kEndLoop = 9;
 const int kOleFailedExit = 9;
 
 int discardReport(int, const char*) {
