@@ -30,7 +30,7 @@ int showInstallError(const char* fmt, ...) {
     return 0;
 }
 
-static void stripTrailingBackslashes(char* folder) {
+void stripTrailingBackslashes(char* folder) {
     size_t len = strlen(folder);
     while (len > 0 && folder[len - 1] == '\\') {
         folder[--len] = '\0';

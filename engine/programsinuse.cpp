@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include <stdio.h>
-#include <string.h>
 
 #include "fileinuse.h"
+#include "install.h"
 #include "installerstate.h"
 #include "oscalls.h"
 #include "pathutil.h"
@@ -20,10 +20,7 @@ int checkProgramsNotInUse() {
     // that it strips first.
     char folder[kPathSize];
     copyBounded(folder, installerState.targetFolder, sizeof folder);
-    size_t len = strlen(folder);
-    while (len > 0 && folder[len - 1] == '\\') {
-        folder[--len] = '\0';
-    }
+    stripTrailingBackslashes(folder);
 
     const char* files[] = {"oview.exe", "ovremove.exe"};
     for (const char* file : files) {

@@ -303,23 +303,27 @@ static bool removeKeyIfEmpty(const char* key, RemovalOutcome* out) {
     }
 }
 
+// A record of another installation stays, named with the folder it belongs to.
+static bool keptForOthers(RecordState state, const wchar_t* named, const char* name, RemovalOutcome* out) {
+    if (state != kOthersRecord) {
+        return false;
+    }
+    addItem(&out->others, name);
+    wmemcpy(out->otherFolder, named, wcslen(named) + 1);
+    return true;
+}
+
 static void removeRegistryRecords(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
     char name[kPathSize];
     wchar_t named[kPathSize];
     RecordState entry = uninstallRecord(folder, ownPath, named);
     registryName(name, sizeof name, "HKEY_LOCAL_MACHINE", kUninstallKey, nullptr);
-    if (entry == kOthersRecord) {
-        addItem(&out->others, name);
-        wmemcpy(out->otherFolder, named, wcslen(named) + 1);
-    } else {
+    if (!keptForOthers(entry, named, name, out)) {
         report(deleteRegKey(HKEY_LOCAL_MACHINE, kUninstallKey), name, out);
     }
     RecordState dir = installDirRecord(folder, ownPath, named);
     registryName(name, sizeof name, "HKEY_CURRENT_USER", kInstallDirKey, kInstallDirValue);
-    if (dir == kOthersRecord) {
-        addItem(&out->others, name);
-        wmemcpy(out->otherFolder, named, wcslen(named) + 1);
-    } else {
+    if (!keptForOthers(dir, named, name, out)) {
         report(deleteRegValue(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue), name, out);
     }
     // The record's key, and the maker's key above it, go only when nothing
