@@ -10,6 +10,7 @@
 #include "installerstate.h"
 #include "oscalls.h"
 #include "pathutil.h"
+#include "productnames.h"
 #include "targetrules.h"
 
 static const int kPathSize = 1024;
@@ -22,7 +23,7 @@ int checkProgramsNotInUse() {
     copyBounded(folder, installerState.targetFolder, sizeof folder);
     stripTrailingBackslashes(folder);
 
-    const char* files[] = {"oview.exe", "ovremove.exe"};
+    const char* files[] = {OV_VIEWER_FILE_NAME, OV_UNINSTALLER_FILE_NAME};
     for (const char* file : files) {
         char path[kPathSize];
         snprintf(path, sizeof path, "%s\\%s", folder, file);
