@@ -102,7 +102,8 @@ bool sameBytes(const wchar_t* a, const wchar_t* b) {
 bool holdsInstallation(const wchar_t* folder, const wchar_t* ownPath) {
     wchar_t path[kPathSize];
     return (joinPath(path, kPathSize, folder, OV_WIDE(OV_VIEWER_FILE_NAME)) && isProductViewer(path)) ||
-           (joinPath(path, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME)) && pathExists(path) && sameBytes(path, ownPath));
+           (joinPath(path, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME)) && pathExists(path) &&
+            sameBytes(path, ownPath));
 }
 
 static const int kProtectedFolders[] = {

@@ -41,7 +41,8 @@ void addItem(ItemList* list, const wchar_t* item) {
 
 bool ownInstallFolder(const wchar_t* ownPath, wchar_t* folder, int size) {
     wchar_t probe[kPathSize];
-    if (!parentFolder(ownPath, folder, size) || !joinPath(probe, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME))) {
+    if (!parentFolder(ownPath, folder, size) ||
+        !joinPath(probe, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME))) {
         folder[0] = L'\0';
         return false;
     }
