@@ -53,6 +53,14 @@ struct Viewer : testing::Test {
     DrivenProgram viewer;
     HWND main = nullptr;
     HWND view = nullptr;
+    std::string folder = freshScratchPath("viewer"); // the test's files
+
+    void SetUp() override { ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder; }
+
+    void TearDown() override {
+        viewer.kill(); // it may hold a file of the folder open
+        removeTree(folder);
+    }
 
     void start(const std::string& arguments, const std::string& exe = viewerPath()) {
         ASSERT_TRUE(viewer.start("\"" + exe + "\" " + arguments)) << viewer.failure;
@@ -134,12 +142,6 @@ void tell(HWND view, UINT msg, WPARAM wp, LPARAM lp = 0) {
     EXPECT_TRUE(SendMessageTimeoutA(view, msg, wp, lp, SMTO_ABORTIFHUNG, kAnswerMs, &result)) << "message " << msg;
 }
 
-std::string scratchFolder() {
-    std::string folder = freshScratchPath("viewer");
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder;
-}
-
 std::string systemReason(DWORD err) {
     char text[512] = "";
     DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, text,
@@ -153,7 +155,6 @@ std::string systemReason(DWORD err) {
 }  // namespace
 
 TEST_F(Viewer, ShowsATextFileAndScrolls) {
-    std::string folder = scratchFolder();
     std::string path = folder + "\\notes with blanks.txt";
     std::vector<std::string> lines;
     std::string content;
@@ -259,11 +260,9 @@ TEST_F(Viewer, ShowsATextFileAndScrolls) {
     EXPECT_EQ(splitRows(shownIn(view))[2], rows[2]) << "no scrolling past the widest line";
 
     EXPECT_EQ(close(), 0u);
-    removeTree(folder);
 }
 
 TEST_F(Viewer, ShowsAFileWithZeroBytesAsHexDump) {
-    std::string folder = scratchFolder();
     std::string path = folder + "\\data.bin";
     std::string content;
     for (int i = 0; i < 40; i++) {
@@ -280,11 +279,9 @@ TEST_F(Viewer, ShowsAFileWithZeroBytesAsHexDump) {
     EXPECT_EQ(rows[1], "00000010  10 7E 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F  .~..............");
     EXPECT_EQ(rows[2], "00000020  41 42 43 44 45 46 47 48                          ABCDEFGH");
     EXPECT_EQ(close(), 0u);
-    removeTree(folder);
 }
 
 TEST_F(Viewer, NamesAFileItCannotOpenAndWhy) {
-    std::string folder = scratchFolder();
     std::string path = folder + "\\missing.txt";
 
     ASSERT_NO_FATAL_FAILURE(start("\"" + path + "\""));
@@ -298,11 +295,9 @@ TEST_F(Viewer, NamesAFileItCannotOpenAndWhy) {
     EXPECT_EQ(windowText(main), "Orvel View") << "no file is shown";
     EXPECT_EQ(shownIn(view), "");
     EXPECT_EQ(close(), 0u);
-    removeTree(folder);
 }
 
 TEST_F(Viewer, ShowsAnEmptyFile) {
-    std::string folder = scratchFolder();
     std::string path = folder + "\\empty.txt";
     writeFile(path, "");
 
@@ -313,7 +308,6 @@ TEST_F(Viewer, ShowsAnEmptyFile) {
     tell(view, WM_KEYDOWN, VK_NEXT);
     EXPECT_EQ(shownIn(view), "");
     EXPECT_EQ(close(), 0u);
-    removeTree(folder);
 }
 
 TEST_F(Viewer, AboutShowsTheStampedVersion) {
@@ -326,7 +320,6 @@ TEST_F(Viewer, AboutShowsTheStampedVersion) {
 }
 
 TEST_F(Viewer, OpensAFileChosenInTheOpenDialog) {
-    std::string folder = scratchFolder();
     std::string path = folder + "\\chosen.txt";
     writeFile(path, "chosen first\r\nchosen second\r\n");
 
@@ -347,11 +340,9 @@ TEST_F(Viewer, OpensAFileChosenInTheOpenDialog) {
         << windowText(main);
     EXPECT_EQ(shownIn(view), "chosen first\r\nchosen second");
     EXPECT_EQ(close(), 0u);
-    removeTree(folder);
 }
 
 TEST_F(Viewer, ShowsALargeFileAtOnceWithLittleMemory) {
-    std::string folder = scratchFolder();
     std::string path = folder + "\\large.log";
     const int64_t target = 40LL * 1024 * 1024;
     std::string content;
@@ -390,13 +381,11 @@ TEST_F(Viewer, ShowsALargeFileAtOnceWithLittleMemory) {
     tell(view, WM_KEYDOWN, VK_HOME);
     EXPECT_EQ(splitRows(shownIn(view))[0], "00000000 the quick brown fox jumps over the lazy dog");
     EXPECT_EQ(close(), 0u);
-    removeTree(folder);
 }
 
 TEST_F(Viewer, LoadsNoDllByNameFromItsOwnFolder) {
     // Users may add files beside the installed viewer: a DLL named like one
     // the viewer asks for must not be loaded in place of the system's.
-    std::string folder = scratchFolder();
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, sizeof self);
     std::string planted = std::string(self, strrchr(self, '\\') + 1) + "ovplanted.dll";
@@ -407,5 +396,4 @@ TEST_F(Viewer, LoadsNoDllByNameFromItsOwnFolder) {
     EXPECT_EQ(loadInside("ovplanted.dll"), 0u) << "loaded by name from the viewer's folder";
     EXPECT_NE(loadInside(folder + "\\ovplanted.dll"), 0u) << "the DLL itself loads when named in full";
     EXPECT_EQ(close(), 0u);
-    removeTree(folder);
 }
