@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cases.h"
 #include "install.h"
 #include "installcheck.h"
 #include "installerstate.h"
@@ -122,6 +123,7 @@ struct InstallTest : testing::Test {
     }
 };
 
+const char kCannotWriteFile[] = "Cannot write file:\n%s\nPlease try a different folder.";
 const char kCannotFullyWrite[] =
     "Cannot fully write to:\n%s\nMaybe the disk is full?\nPlease cleanup the target volume\nor try a different folder.";
 
@@ -201,14 +203,16 @@ TEST_F(InstallTest, InstallingOverAnEarlierInstallationReplacesTheFiles) {
 
 TEST_F(InstallTest, InstallPathRecordFailuresStopBeforeAnythingIsMade) {
     struct Case {
+        const char* what;
         const char* failKey;
         bool failValues;
         const char* suffix;
     } cases[] = {
-        {"Tamberlin", false, ""},        // key neither created nor opened
-        {"", true, ", RC=11"},           // key opened, value not set
+        {"key neither created nor opened", "Tamberlin", false, ""},
+        {"key opened, value not set", "", true, ", RC=11"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         boxes.boxes.clear();
         failKeysWith = c.failKey;
         failAllValues = c.failValues;
@@ -231,41 +235,50 @@ TEST_F(InstallTest, FolderThatCannotBeCreatedKeepsOnlyTheInstallPathRecord) {
     EXPECT_EQ(readFile(target), "a file where the folder should be");
 }
 
-TEST_F(InstallTest, FileFailuresLeaveWhatEarlierStepsMade) {
-    struct Case {
-        std::string* failure;
-        const char* file;
-        const char* message;
-    } cases[] = {
-        {&failOpenOf, "ovremove.exe", "Cannot write file:\n%s\nPlease try a different folder."},
-        {&shortWriteOf, "ovremove.exe", kCannotFullyWrite},
-        {&failFlushOf, "ovremove.exe", kCannotFullyWrite},
-        {&failCloseOf, "ovremove.exe", kCannotFullyWrite},
-        {&failOpenOf, "oview.exe", "Cannot write file:\n%s\nPlease try a different folder."},
-        {&shortWriteOf, "oview.exe", kCannotFullyWrite},
-        {&failFlushOf, "oview.exe", kCannotFullyWrite},
-        {&failCloseOf, "oview.exe", kCannotFullyWrite},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + ": " + c.message);
-        TearDown();
-        SetUp();
-        *c.failure = c.file;
-        std::string failing = target + "\\" + c.file;
-        EXPECT_EQ(runInstallation(), 9);
-        EXPECT_EQ(onlyMessage(), withPath(c.message, failing));
-        EXPECT_FALSE(fileExists(failing)) << "no partly written file stays";
+namespace {
 
-        EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
-        EXPECT_TRUE(folderExists(target));
-        bool viewerFailed = std::string(c.file) == "oview.exe";
-        EXPECT_EQ(fileExists(target + "\\ovremove.exe"), viewerFailed);
-        EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName") == "Orvel View Demo", viewerFailed);
-        EXPECT_EQ(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"), viewerFailed);
-        EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
-        EXPECT_FALSE(fileExists(userDesktopLink()));
-    }
+struct FileFailureCase {
+    const char* name;
+    std::string* failure;
+    const char* file;
+    const char* message;
+    friend void PrintTo(const FileFailureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const FileFailureCase kFileFailures[] = {
+    {"UninstallerNotOpened", &failOpenOf, "ovremove.exe", kCannotWriteFile},
+    {"UninstallerWrittenShort", &shortWriteOf, "ovremove.exe", kCannotFullyWrite},
+    {"UninstallerNotFlushed", &failFlushOf, "ovremove.exe", kCannotFullyWrite},
+    {"UninstallerNotClosed", &failCloseOf, "ovremove.exe", kCannotFullyWrite},
+    {"ViewerNotOpened", &failOpenOf, "oview.exe", kCannotWriteFile},
+    {"ViewerWrittenShort", &shortWriteOf, "oview.exe", kCannotFullyWrite},
+    {"ViewerNotFlushed", &failFlushOf, "oview.exe", kCannotFullyWrite},
+    {"ViewerNotClosed", &failCloseOf, "oview.exe", kCannotFullyWrite},
+};
+
+struct FileFailureTest : InstallTest, testing::WithParamInterface<FileFailureCase> {};
+
+} // namespace
+
+TEST_P(FileFailureTest, LeavesWhatEarlierStepsMade) {
+    const FileFailureCase& c = GetParam();
+    *c.failure = c.file;
+    std::string failing = target + "\\" + c.file;
+    EXPECT_EQ(runInstallation(), 9);
+    EXPECT_EQ(onlyMessage(), withPath(c.message, failing));
+    EXPECT_FALSE(fileExists(failing)) << "no partly written file stays";
+
+    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+    EXPECT_TRUE(folderExists(target));
+    bool viewerFailed = std::string(c.file) == "oview.exe";
+    EXPECT_EQ(fileExists(target + "\\ovremove.exe"), viewerFailed);
+    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName") == "Orvel View Demo", viewerFailed);
+    EXPECT_EQ(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"), viewerFailed);
+    EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
+    EXPECT_FALSE(fileExists(userDesktopLink()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, FileFailureTest, testing::ValuesIn(kFileFailures), ByCaseName());
 
 TEST_F(InstallTest, FailingUninstallRegistrationDoesNotStopTheInstallation) {
     failKeysWith = "Uninstall";
@@ -287,8 +300,7 @@ TEST_F(InstallTest, LongestTargetFolderGivesWholePathsAndMessages) {
     Override<decltype(os.createDirectory)> mk{os.createDirectory, pretendCreated};
     failOpenOf = "ovremove.exe";
     EXPECT_EQ(runInstallation(), 9);
-    EXPECT_EQ(onlyMessage(), withPath("Cannot write file:\n%s\nPlease try a different folder.",
-                                      longTarget + "\\ovremove.exe"));
+    EXPECT_EQ(onlyMessage(), withPath(kCannotWriteFile, longTarget + "\\ovremove.exe"));
     EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), longTarget);
 }
 

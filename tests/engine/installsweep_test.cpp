@@ -44,12 +44,6 @@ Outcome pressInstall(const std::string& folder) {
     return runInstallation() == 0 ? kInstalled : kFailed;
 }
 
-std::string payloadText(const unsigned char* (*get)(int*)) {
-    int size = 0;
-    const unsigned char* bytes = get(&size);
-    return std::string((const char*)bytes, (size_t)size);
-}
-
 std::string format(const char* fmt, const std::string& value) {
     char buf[2048];
     snprintf(buf, sizeof buf, fmt, value.c_str());

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <sddl.h>
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
@@ -53,10 +54,9 @@ BOOL WINAPI recordList(LPCSTR path, SECURITY_INFORMATION what, PSECURITY_DESCRIP
     return osDefaults.setFileSecurity(path, what, descriptor);
 }
 
+// Where the shell puts Program Files, not where the installer thinks it is.
 std::string programFilesTarget() {
-    char folder[MAX_PATH];
-    installTool.getProgramFilesDir(folder, (int)sizeof folder);
-    return std::string(folder) + "\\OrvelViewDemo";
+    return specialFolder(CSIDL_PROGRAM_FILES) + "\\OrvelViewDemo";
 }
 
 struct ProtectionTest : testing::Test {

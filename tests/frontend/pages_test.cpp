@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "frontend.h"
 #include "installerstate.h"
 #include "installtool.h"
@@ -295,79 +296,108 @@ TEST_F(PageTest, ProgramFilesButtonWithoutProgramFilesFolderDoesNothing) {
     EXPECT_EQ(installerState.nextStep, 0);
 }
 
-TEST_F(PageTest, ProgramFilesButtonTargetsOrvelViewDemoThereAndChoosesAllUsers) {
-    // Each Program Files folder is made unwritable by a file standing where
-    // the target would go, so the probe refuses it and nothing is installed.
-    struct Case {
-        const char* programFiles;
-        const char* blocker;
-        const char* field;
-    } cases[] = {
-        {"S:\\uipf", "S:\\uipf", "S:\\uipf\\OrvelViewDemo"},
-        {"S:\\", "S:\\OrvelViewDemo", "S:\\OrvelViewDemo"}, // a drive root gets no second backslash
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.programFiles);
-        SetUp();
-        removeTree(c.blocker);
-        writeFile(c.blocker, "in the way");
-        fakeProgramFiles = c.programFiles;
-        Override<decltype(os.shGetPathFromIDList)> pf{os.shGetPathFromIDList, giveFakeProgramFiles};
-        MessageBoxRecorder boxes;
-        open(IDD_MAIN_PAGE);
-        EXPECT_EQ(text(IDC_INSTALL_PROGRAM_FILES), std::string("Install to ") + c.programFiles);
-        CheckDlgButton(page, IDC_DESKTOP_ICON, BST_UNCHECKED);
+namespace {
 
-        EXPECT_EQ(press(IDC_INSTALL_PROGRAM_FILES), TRUE);
-        EXPECT_EQ(text(IDC_FOLDER), c.field) << "the field shows the target, also when it is refused";
-        EXPECT_EQ(std::string(installerState.targetFolder), c.field);
-        EXPECT_FALSE(installerState.desktopIcon) << "the box as the user left it";
-        EXPECT_EQ(installTool.isAsAdmin(), 1);
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].caption, "Cannot write into Installation Path");
-        EXPECT_TRUE(isOpen());
-        EXPECT_EQ(installerState.nextStep, 0);
-        DestroyWindow(page);
-        page = nullptr;
-        removeTree(c.blocker);
+// Each Program Files folder is made unwritable by a file standing where the
+// target would go, so the probe refuses it and nothing is installed.
+struct ProgramFilesCase {
+    const char* name;
+    const char* programFiles;
+    const char* blocker;
+    const char* field;
+    friend void PrintTo(const ProgramFilesCase& c, std::ostream* out) { *out << c.name; }
+};
+
+struct ProgramFilesButtonTest : PageTest, testing::WithParamInterface<ProgramFilesCase> {
+    void TearDown() override {
+        PageTest::TearDown();
+        removeTree(GetParam().blocker);
     }
+};
+
+} // namespace
+
+TEST_P(ProgramFilesButtonTest, TargetsOrvelViewDemoThereAndChoosesAllUsers) {
+    const ProgramFilesCase& c = GetParam();
+    removeTree(c.blocker);
+    writeFile(c.blocker, "in the way");
+    fakeProgramFiles = c.programFiles;
+    Override<decltype(os.shGetPathFromIDList)> pf{os.shGetPathFromIDList, giveFakeProgramFiles};
+    MessageBoxRecorder boxes;
+    open(IDD_MAIN_PAGE);
+    EXPECT_EQ(text(IDC_INSTALL_PROGRAM_FILES), std::string("Install to ") + c.programFiles);
+    CheckDlgButton(page, IDC_DESKTOP_ICON, BST_UNCHECKED);
+
+    EXPECT_EQ(press(IDC_INSTALL_PROGRAM_FILES), TRUE);
+    EXPECT_EQ(text(IDC_FOLDER), c.field) << "the field shows the target, also when it is refused";
+    EXPECT_EQ(std::string(installerState.targetFolder), c.field);
+    EXPECT_FALSE(installerState.desktopIcon) << "the box as the user left it";
+    EXPECT_EQ(installTool.isAsAdmin(), 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Cannot write into Installation Path");
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(installerState.nextStep, 0);
 }
 
-TEST_F(PageTest, RefusedFolderKeepsThePageOpenAsTheUserLeftIt) {
-    std::string longFolder(600, 'x');
-    removeTree("S:\\ovdemo");
-    writeFile("S:\\ovdemo", "in the way");
-    struct Case {
-        std::string field;
-        bool boxChecked;
-        std::string target;
-        const char* caption;
-    } cases[] = {
-        {"relative\\folder", false, "relative\\folder", "Wrong Installation Path"},
-        {longFolder, true, std::string(551, 'x'), "Wrong Installation Path"}, // used cut to 551 characters
-        {"S:", true, "S:\\ovdemo", "Cannot write into Installation Path"},    // completed for the check only
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.field.substr(0, 20));
-        SetUp();
-        MessageBoxRecorder boxes;
-        open(IDD_MAIN_PAGE);
-        setText(IDC_FOLDER, c.field);
-        CheckDlgButton(page, IDC_DESKTOP_ICON, c.boxChecked ? BST_CHECKED : BST_UNCHECKED);
-        EXPECT_EQ(press(IDC_INSTALL_SELECTED), TRUE);
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].caption, c.caption);
-        EXPECT_EQ(std::string(installerState.targetFolder), c.target);
-        EXPECT_EQ(installerState.desktopIcon, c.boxChecked);
-        EXPECT_EQ(text(IDC_FOLDER), c.field);
-        EXPECT_TRUE(isOpen());
-        EXPECT_EQ(installerState.nextStep, 0);
-        EXPECT_EQ(installerState.pageId, IDD_MAIN_PAGE);
-        DestroyWindow(page);
-        page = nullptr;
+INSTANTIATE_TEST_SUITE_P(
+    ProgramFilesFolders, ProgramFilesButtonTest,
+    testing::Values(ProgramFilesCase{"Subfolder", "S:\\uipf", "S:\\uipf", "S:\\uipf\\OrvelViewDemo"},
+                    // a drive root gets no second backslash
+                    ProgramFilesCase{"DriveRoot", "S:\\", "S:\\OrvelViewDemo", "S:\\OrvelViewDemo"}),
+    ByCaseName());
+
+namespace {
+
+struct RefusedFolderCase {
+    const char* name;
+    std::string field;
+    bool boxChecked;
+    std::string target;
+    const char* caption;
+    friend void PrintTo(const RefusedFolderCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// S:\ovdemo cannot be written: a file stands where the folder would go.
+struct RefusedFolderTest : PageTest, testing::WithParamInterface<RefusedFolderCase> {
+    void SetUp() override {
+        PageTest::SetUp();
+        removeTree("S:\\ovdemo");
+        writeFile("S:\\ovdemo", "in the way");
     }
-    removeTree("S:\\ovdemo");
+    void TearDown() override {
+        PageTest::TearDown();
+        removeTree("S:\\ovdemo");
+    }
+};
+
+} // namespace
+
+TEST_P(RefusedFolderTest, KeepsThePageOpenAsTheUserLeftIt) {
+    const RefusedFolderCase& c = GetParam();
+    MessageBoxRecorder boxes;
+    open(IDD_MAIN_PAGE);
+    setText(IDC_FOLDER, c.field);
+    CheckDlgButton(page, IDC_DESKTOP_ICON, c.boxChecked ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(press(IDC_INSTALL_SELECTED), TRUE);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, c.caption);
+    EXPECT_EQ(std::string(installerState.targetFolder), c.target);
+    EXPECT_EQ(installerState.desktopIcon, c.boxChecked);
+    EXPECT_EQ(text(IDC_FOLDER), c.field);
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(installerState.nextStep, 0);
+    EXPECT_EQ(installerState.pageId, IDD_MAIN_PAGE);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RefusedFolderTest,
+    testing::Values(
+        RefusedFolderCase{"Relative", "relative\\folder", false, "relative\\folder", "Wrong Installation Path"},
+        // used cut to 551 characters
+        RefusedFolderCase{"TooLong", std::string(600, 'x'), true, std::string(551, 'x'), "Wrong Installation Path"},
+        // completed for the check only
+        RefusedFolderCase{"BareDrive", "S:", true, "S:\\ovdemo", "Cannot write into Installation Path"}),
+    ByCaseName());
 
 TEST_F(PageTest, FailedInstallationClosesThePageAndEndsTheLoop) {
     std::string folder = freshScratchPath("uifailed");
@@ -384,41 +414,52 @@ TEST_F(PageTest, FailedInstallationClosesThePageAndEndsTheLoop) {
     removeTree(folder);
 }
 
-TEST_F(PageTest, InstallAndBrowseAreIgnoredWhileOneIsRunning) {
+namespace {
+
+struct PressedAgainCase {
+    const char* name;
+    int first;
+    int boxes;
+    int browses;
+    friend void PrintTo(const PressedAgainCase& c, std::ostream* out) { *out << c.name; }
+};
+
+struct PressedAgainTest : PageTest, testing::WithParamInterface<PressedAgainCase> {};
+
+} // namespace
+
+TEST_P(PressedAgainTest, InstallAndBrowseAreIgnoredWhileOneIsRunning) {
+    const PressedAgainCase& c = GetParam();
     Override<decltype(os.messageBox)> box{os.messageBox, boxThatPressesAgain};
     Override<decltype(os.shBrowseForFolderW)> browse{os.shBrowseForFolderW, browseThatPressesAgain};
-    struct Case {
-        int first;
-        int boxes;
-        int browses;
-    } cases[] = {
-        {IDC_INSTALL_SELECTED, 1, 0},      // pressed again under the refusal's box
-        {IDC_INSTALL_PROGRAM_FILES, 1, 0}, // likewise, after the field was set
-        {IDC_BROWSE, 0, 1},                // pressed again while the folder dialog is open
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.first);
-        SetUp();
-        fakeProgramFiles = "relative";   // refused by the drive-letter rule
-        Override<decltype(os.shGetPathFromIDList)> pf{os.shGetPathFromIDList, giveFakeProgramFiles};
-        open(IDD_MAIN_PAGE);
-        activePage = page;
-        setText(IDC_FOLDER, "relative");
-        shownBoxes.clear();
-        browseCalls = 0;
-        pressWhileOpen = {IDC_INSTALL_SELECTED, IDC_INSTALL_PROGRAM_FILES, IDC_BROWSE};
-        EXPECT_EQ(press(c.first), TRUE);
-        EXPECT_EQ(static_cast<int>(shownBoxes.size()), c.boxes);
-        EXPECT_EQ(browseCalls, c.browses);
-        EXPECT_EQ(installTool.isAsAdmin(), c.first == IDC_INSTALL_PROGRAM_FILES) << "1103 pressed again did nothing";
+    fakeProgramFiles = "relative"; // refused by the drive-letter rule
+    Override<decltype(os.shGetPathFromIDList)> pf{os.shGetPathFromIDList, giveFakeProgramFiles};
+    open(IDD_MAIN_PAGE);
+    activePage = page;
+    setText(IDC_FOLDER, "relative");
+    shownBoxes.clear();
+    browseCalls = 0;
+    pressWhileOpen = {IDC_INSTALL_SELECTED, IDC_INSTALL_PROGRAM_FILES, IDC_BROWSE};
+    EXPECT_EQ(press(c.first), TRUE);
+    EXPECT_EQ(static_cast<int>(shownBoxes.size()), c.boxes);
+    EXPECT_EQ(browseCalls, c.browses);
+    EXPECT_EQ(installTool.isAsAdmin(), c.first == IDC_INSTALL_PROGRAM_FILES) << "1103 pressed again did nothing";
 
-        // Once it is over, the buttons work again.
-        pressWhileOpen.clear();
-        shownBoxes.clear();
-        EXPECT_EQ(press(IDC_INSTALL_SELECTED), TRUE);
-        EXPECT_EQ(shownBoxes.size(), 1u);
-        EXPECT_TRUE(isOpen());
-        DestroyWindow(page);
-        page = nullptr;
-    }
+    // Once it is over, the buttons work again.
+    pressWhileOpen.clear();
+    shownBoxes.clear();
+    EXPECT_EQ(press(IDC_INSTALL_SELECTED), TRUE);
+    EXPECT_EQ(shownBoxes.size(), 1u);
+    EXPECT_TRUE(isOpen());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstPressed, PressedAgainTest,
+    testing::Values(
+        // pressed again under the refusal's box
+        PressedAgainCase{"InstallSelected", IDC_INSTALL_SELECTED, 1, 0},
+        // likewise, after the field was set
+        PressedAgainCase{"InstallProgramFiles", IDC_INSTALL_PROGRAM_FILES, 1, 0},
+        // pressed again while the folder dialog is open
+        PressedAgainCase{"Browse", IDC_BROWSE, 0, 1}),
+    ByCaseName());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "cases.h"
 #include "frontend.h"
 #include "installerstate.h"
 #include "installtool.h"
@@ -113,31 +114,41 @@ TEST_F(WinMainTest, OleThatCannotStartEndsWithBoxAndCode9) {
     }
 }
 
-TEST_F(WinMainTest, AsAdminSwitchIsACaseSensitivePrefixOfTheCommandLine) {
-    struct Case {
-        const char* commandLine;
-        int asAdmin;
-    } cases[] = {
-        {"-asadmin", 1},
-        {"-asadminX", 1},
-        {"-asadmin more", 1},
-        {"", 0},
-        {"-ASADMIN", 0},
-        {"/asadmin", 0},
-        {"-asadmi", 0},
-        {"other -asadmin", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.commandLine);
-        SetUp();
-        EXPECT_EQ(run(c.commandLine), 0);
-        ASSERT_EQ(pageCalls.size(), 1u);
-        EXPECT_EQ(pageCalls[0].asAdmin, c.asAdmin) << "set before the first page";
-        EXPECT_EQ(installTool.isAsAdmin(), c.asAdmin);
-        EXPECT_EQ(pageCalls[0].templateId, 1010) << "the first page is always the main page";
-    }
+namespace {
+
+struct AsAdminCase {
+    const char* name;
+    const char* commandLine;
+    int asAdmin;
+    friend void PrintTo(const AsAdminCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const AsAdminCase kAsAdminCases[] = {
+    {"Alone", "-asadmin", 1},
+    {"FollowedByLetters", "-asadminX", 1},
+    {"FollowedByMore", "-asadmin more", 1},
+    {"EmptyCommandLine", "", 0},
+    {"InCapitals", "-ASADMIN", 0},
+    {"WithSlash", "/asadmin", 0},
+    {"CutShort", "-asadmi", 0},
+    {"NotFirst", "other -asadmin", 0},
+};
+
+struct WinMainAsAdminTest : WinMainTest, testing::WithParamInterface<AsAdminCase> {};
+
+} // namespace
+
+TEST_P(WinMainAsAdminTest, SwitchIsACaseSensitivePrefixOfTheCommandLine) {
+    const AsAdminCase& c = GetParam();
+    EXPECT_EQ(run(c.commandLine), 0);
+    ASSERT_EQ(pageCalls.size(), 1u);
+    EXPECT_EQ(pageCalls[0].asAdmin, c.asAdmin) << "set before the first page";
+    EXPECT_EQ(installTool.isAsAdmin(), c.asAdmin);
+    EXPECT_EQ(pageCalls[0].templateId, 1010) << "the first page is always the main page";
     EXPECT_TRUE(boxes.boxes.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, WinMainAsAdminTest, testing::ValuesIn(kAsAdminCases), ByCaseName());
 
 TEST_F(WinMainTest, PagesAreModalWithoutOwnerFromTheProgramsOwnTemplates) {
     pageOutcomes = {{1005, 3}, {1005, 9}};
@@ -163,28 +174,35 @@ TEST_F(WinMainTest, CancelledOrFailedRunEndsWithCode0) {
     EXPECT_EQ(oleUninitializeCalls, 1);
 }
 
-TEST_F(WinMainTest, PageThatCannotBeShownEndsTheLoopWithAnErrorBox) {
-    struct Case {
-        std::vector<std::pair<int, int>> outcomes;
-        size_t pagesTried;
-    } cases[] = {
-        {{}, 1},                   // the main page
-        {{{1005, 3}}, 2},          // the completion page
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        boxes.boxes.clear();
-        pageOutcomes = c.outcomes;
-        EXPECT_EQ(run(""), 0);
-        EXPECT_EQ(pageCalls.size(), c.pagesTried) << "not tried again";
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].owner, nullptr);
-        EXPECT_EQ(boxes.boxes[0].caption, "Error");
-        EXPECT_NE(boxes.boxes[0].text.find("Cannot show the installer window"), std::string::npos);
-        EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_OK));
-        EXPECT_EQ(oleUninitializeCalls, 1);
-    }
+namespace {
+
+struct UnshownPageCase {
+    const char* name;
+    std::vector<std::pair<int, int>> outcomes; // of the pages shown before it
+    size_t pagesTried;
+    friend void PrintTo(const UnshownPageCase& c, std::ostream* out) { *out << c.name; }
+};
+
+struct WinMainUnshownPageTest : WinMainTest, testing::WithParamInterface<UnshownPageCase> {};
+
+} // namespace
+
+TEST_P(WinMainUnshownPageTest, EndsTheLoopWithAnErrorBox) {
+    pageOutcomes = GetParam().outcomes;
+    EXPECT_EQ(run(""), 0);
+    EXPECT_EQ(pageCalls.size(), GetParam().pagesTried) << "not tried again";
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].owner, nullptr);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    EXPECT_NE(boxes.boxes[0].text.find("Cannot show the installer window"), std::string::npos);
+    EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(oleUninitializeCalls, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, WinMainUnshownPageTest,
+                         testing::Values(UnshownPageCase{"MainPage", {}, 1},
+                                         UnshownPageCase{"CompletionPage", {{1005, 3}}, 2}),
+                         ByCaseName());
 
 TEST_F(WinMainTest, MissingTemplateIsAPageThatCannotBeShown) {
     // The real dialog call, with a module that has no resources at all.

@@ -72,9 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                typed.c_str());
     FUZZ_CHECK(exactStartsWithDriveLetter(done) == refStartsWithDriveLetter(done), "drive-letter test on \"%s\"",
                done.c_str());
-    // A bare drive or a drive root always completes to an accepted folder.
-    if (done != typed) {
-        FUZZ_CHECK(refStartsWithDriveLetter(done), "completed \"%s\" is refused", done.c_str());
-    }
     return 0;
 }

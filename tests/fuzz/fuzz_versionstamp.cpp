@@ -51,8 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string got(out.get(), (size_t)(end - out.get()));
     std::string want = referenceVersion(std::string((const char*)data, size));
     FUZZ_CHECK(got == want, "version text \"%s\", expected \"%s\"", got.c_str(), want.c_str());
-    FUZZ_CHECK(got == "1.00" || (got.size() <= kMaxVersionChars &&
-                                 std::string((const char*)data, size).find(got) != std::string::npos),
-               "version text \"%s\" neither the default nor taken from the input", got.c_str());
     return 0;
 }

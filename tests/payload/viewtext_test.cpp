@@ -179,13 +179,14 @@ TEST(LineIndex, CountsLinesAtTheEdges) {
         const char* what;
         std::string bytes;
         int64_t lines;
+        int64_t marks; // kept starts: one for each group of lines begun
     } cases[] = {
-        {"empty file", "", 0},
-        {"one break", "\n", 1},
-        {"final break ends the last line", "a\nb\n", 2},
-        {"no final break", "a\nb", 2},
-        {"two full groups", std::string(2 * kLineMarkEvery, '\n'), 2 * kLineMarkEvery},
-        {"two full groups and one", std::string(2 * kLineMarkEvery, '\n') + "x", 2 * kLineMarkEvery + 1},
+        {"empty file", "", 0, 1},
+        {"one break", "\n", 1, 1},
+        {"final break ends the last line", "a\nb\n", 2, 1},
+        {"no final break", "a\nb", 2, 1},
+        {"two full groups", std::string(2 * kLineMarkEvery, '\n'), 2 * kLineMarkEvery, 2},
+        {"two full groups and one", std::string(2 * kLineMarkEvery, '\n') + "x", 2 * kLineMarkEvery + 1, 3},
     };
     for (const Case& c : cases) {
         LineIndex index;
@@ -193,8 +194,7 @@ TEST(LineIndex, CountsLinesAtTheEdges) {
         indexAll(&index, c.bytes, 1 << 20);
         EXPECT_TRUE(index.complete) << c.what;
         EXPECT_EQ(index.lines, c.lines) << c.what;
-        // Every kept start is the start of a line that exists.
-        EXPECT_EQ(index.markCount, c.lines == 0 ? 1 : (c.lines - 1) / kLineMarkEvery + 1) << c.what;
+        EXPECT_EQ(index.markCount, c.marks) << c.what;
         lineIndexFree(&index);
     }
 }

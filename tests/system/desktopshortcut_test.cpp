@@ -17,17 +17,6 @@ const char* kViewer = "C:\\app\\ovdemo\\oview.exe";
 const char* kViewerFolder = "C:\\app\\ovdemo";
 const char* kOldViewer = "C:\\old\\oview.exe";
 
-// The file system matches names regardless of case; this wants the very name.
-bool exactFileExists(const std::string& folder, const std::string& name) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\" + name).c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    FindClose(h);
-    return name == fd.cFileName && !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 HRESULT WINAPI noUserDesktop(HWND owner, int csidl, PIDLIST_ABSOLUTE* list) {
     if (csidl == CSIDL_DESKTOP) {
         *list = nullptr;
@@ -109,18 +98,20 @@ TEST_F(DesktopShortcutTest, AsAdminMakesItOnTheAllUsersDesktop) {
 
 TEST_F(DesktopShortcutTest, NullTextsLeaveTheirPropertiesUnset) {
     struct Case {
+        const char* what;
         const char* target;
         const char* workDir;
         const char* arguments;
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {kViewer, kViewerFolder, nullptr,
+        {"no arguments", kViewer, kViewerFolder, nullptr,
          {std::string("SetPath ") + kViewer, "SetDescription ", std::string("SetWorkingDirectory ") + kViewerFolder}},
-        {nullptr, nullptr, "-x", {"SetDescription ", "SetArguments -x"}},
-        {nullptr, nullptr, nullptr, {"SetDescription "}},
+        {"arguments only", nullptr, nullptr, "-x", {"SetDescription ", "SetArguments -x"}},
+        {"no texts", nullptr, nullptr, nullptr, {"SetDescription "}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         clean();
         LinkWatch links;
         EXPECT_EQ(desktopShortcut(nullptr, c.target, kName, c.workDir, c.arguments, false), 0);

@@ -127,34 +127,37 @@ static LONG WINAPI recordClose(HKEY key) {
 
 TEST_F(WriteRegString, FailuresGiveTheirCodesAndLeaveNoKeyOpen) {
     Override<decltype(os.regCloseKey)> close(os.regCloseKey, recordClose);
-    {
-        setCalls = closeCalls = 0;
-        Override<decltype(os.regCreateKeyEx)> create(os.regCreateKeyEx, failCreate);
-        Override<decltype(os.regSetValueEx)> set(os.regSetValueEx, recordSet);
-        EXPECT_EQ(tool.writeRegString(HKEY_CURRENT_USER, kTestKey, "Name", "text"), kRegKeyFailed);
-        EXPECT_EQ(setCalls, 0);
-        EXPECT_EQ(closeCalls, 0);
-    }
-    {
-        setCalls = closeCalls = 0;
-        createdKey = closedKey = nullptr;
-        Override<decltype(os.regCreateKeyEx)> create(os.regCreateKeyEx, recordCreate);
-        Override<decltype(os.regSetValueEx)> set(os.regSetValueEx, failSet);
-        EXPECT_EQ(tool.writeRegString(HKEY_CURRENT_USER, kTestKey, "Name", "text"), kRegValueFailed);
-        EXPECT_EQ(setCalls, 1);
-        EXPECT_EQ(closeCalls, 1);
-        EXPECT_NE(createdKey, nullptr);
-        EXPECT_EQ(closedKey, createdKey);
-        EXPECT_EQ(readValue(HKEY_CURRENT_USER, kTestKey, "Name").rc, ERROR_FILE_NOT_FOUND);
-    }
-    {
+    struct Case {
+        const char* what;
+        decltype(os.regCreateKeyEx) create;
+        decltype(os.regSetValueEx) set;
+        int expected;
+        int sets;     // values tried
+        bool keyMade; // and then closed, once
+    } cases[] = {
+        {"key not created", failCreate, recordSet, kRegKeyFailed, 0, false},
+        {"value not set", recordCreate, failSet, kRegValueFailed, 1, true},
+        {"value written", recordCreate, recordSet, kToolOk, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         setCalls = closeCalls = 0;
         createdKey = closedKey = nullptr;
-        Override<decltype(os.regCreateKeyEx)> create(os.regCreateKeyEx, recordCreate);
-        Override<decltype(os.regSetValueEx)> set(os.regSetValueEx, recordSet);
-        EXPECT_EQ(tool.writeRegString(HKEY_CURRENT_USER, kTestKey, "Name", "text"), kToolOk);
-        EXPECT_EQ(closeCalls, 1);
-        EXPECT_EQ(closedKey, createdKey);
+        Override<decltype(os.regCreateKeyEx)> create(os.regCreateKeyEx, c.create);
+        Override<decltype(os.regSetValueEx)> set(os.regSetValueEx, c.set);
+        EXPECT_EQ(tool.writeRegString(HKEY_CURRENT_USER, kTestKey, "Name", "text"), c.expected);
+        EXPECT_EQ(setCalls, c.sets);
+        EXPECT_EQ(closeCalls, c.keyMade ? 1 : 0);
+        if (c.keyMade) {
+            EXPECT_NE(createdKey, nullptr);
+            EXPECT_EQ(closedKey, createdKey) << "the key it made is the key it closed";
+        }
+        RegValue stored = readValue(HKEY_CURRENT_USER, kTestKey, "Name");
+        if (c.expected == kToolOk) {
+            EXPECT_EQ(stored.data, std::string("text") + '\0');
+        } else {
+            EXPECT_EQ(stored.rc, ERROR_FILE_NOT_FOUND);
+        }
     }
 }
 
