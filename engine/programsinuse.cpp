@@ -6,7 +6,6 @@
 #include <stdio.h>
 
 #include "fileinuse.h"
-#include "install.h"
 #include "installerstate.h"
 #include "oscalls.h"
 #include "pathutil.h"
