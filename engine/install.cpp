@@ -11,6 +11,7 @@
 #include "installtool.h"
 #include "messagebox.h"
 #include "oscalls.h"
+#include "pathsize.h"
 #include "pathutil.h"
 #include "payload.h"
 #include "productnames.h"
@@ -18,7 +19,6 @@
 #include "shortcut.h"
 #include "wholefile.h"
 
-static const int kPathSize = 1024;
 
 int showInstallError(const char* fmt, ...) {
     va_list args;

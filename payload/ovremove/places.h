@@ -6,6 +6,11 @@
 #include <wchar.h>
 
 const int kPathSize = 1024; // wide characters
+// Such a path as 8-bit text: up to three bytes a wide character (UTF-8, the
+// widest code page).
+const int kNarrowPathSize = 3 * kPathSize;
+// A message that shows one such path: the path and the words around it.
+const int kPathMessageSize = kNarrowPathSize + 256;
 
 // folder\name into out; false (out empty) when it does not fit.
 bool joinPath(wchar_t* out, int size, const wchar_t* folder, const wchar_t* name);
