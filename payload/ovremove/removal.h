@@ -24,10 +24,6 @@ void addItem(ItemList* list, const wchar_t* item);
 extern const char kAllUsersStartMenu[];
 extern const char kUserStartMenu[];
 
-// What could not be removed from a Start menu whose folder was not found.
-extern const char kAllUsersStartMenu[];
-extern const char kUserStartMenu[];
-
 struct RemovalOutcome {
     ItemList removed;
     ItemList failed; // still there after the attempt
