@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "driver.h"
 #include "installcheck.h"
 #include "installersession.h"
@@ -173,6 +174,7 @@ struct FaultsE2E : InstallerSession {
 // that Wine gives where Windows would differ are noted.
 enum Outcome { kWrongPath, kCannotWrite, kInstalls };
 struct TypedFolder {
+    const char* name;
     std::string typed;
     Outcome outcome;
     // kCannotWrite: the folder its message names (the first 551 characters
@@ -184,6 +186,7 @@ struct TypedFolder {
     std::string mayMake;
     // kInstalls: whether the links can be made.
     bool linked;
+    friend void PrintTo(const TypedFolder& c, std::ostream* out) { *out << c.name; }
 };
 
 std::vector<TypedFolder> typedFolders() {
@@ -201,102 +204,102 @@ std::vector<TypedFolder> typedFolders() {
     const std::string umlaut = root + "\\\xDC" "bung";
     return {
         // Not a drive, a colon and a backslash: refused before anything is made.
-        {"\\\\server\\share\\x", kWrongPath, "", "", false},
-        {"app\\x", kWrongPath, "", "", false},
-        {"\\ovtext", kWrongPath, "", "", false},
-        {"c:tools", kWrongPath, "", "", false},
-        {"c:/x", kWrongPath, "", "", false},
-        {" S:\\ovtext", kWrongPath, "", "", false},
-        {"", kWrongPath, "", "", false},
+        {"UncPath", "\\\\server\\share\\x", kWrongPath, "", "", false},
+        {"Relative", "app\\x", kWrongPath, "", "", false},
+        {"RootedWithoutDrive", "\\ovtext", kWrongPath, "", "", false},
+        {"DriveWithoutBackslash", "c:tools", kWrongPath, "", "", false},
+        {"ForwardSlash", "c:/x", kWrongPath, "", "", false},
+        {"LeadingBlank", " S:\\ovtext", kWrongPath, "", "", false},
+        {"Empty", "", kWrongPath, "", "", false},
         // Trailing backslashes are dropped before anything is recorded.
-        {root + "\\trail\\", kInstalls, root + "\\trail", root + "\\trail", true},
-        {root + "\\trail\\\\\\", kInstalls, root + "\\trail", root + "\\trail", true},
+        {"TrailingBackslash", root + "\\trail\\", kInstalls, root + "\\trail", root + "\\trail", true},
+        {"TrailingBackslashes", root + "\\trail\\\\\\", kInstalls, root + "\\trail", root + "\\trail", true},
         // A letter of the system's code page (cp1252 here).
-        {umlaut, kInstalls, umlaut, umlaut, true},
+        {"CodePageLetter", umlaut, kInstalls, umlaut, umlaut, true},
         // Names no file may bear: the system refuses to make the folder. The
         // probe has made the folders on the way, which stay.
-        {root + "\\a*b", kCannotWrite, root + "\\a*b", root + "\\a*b", false},
-        {root + "\\a?b", kCannotWrite, root + "\\a?b", root + "\\a?b", false},
-        {root + "\\a<b", kCannotWrite, root + "\\a<b", root + "\\a<b", false},
-        {root + "\\a>b", kCannotWrite, root + "\\a>b", root + "\\a>b", false},
-        {root + "\\a|b", kCannotWrite, root + "\\a|b", root + "\\a|b", false},
-        {root + "\\a\"b", kCannotWrite, root + "\\a\"b", root + "\\a\"b", false},
+        {"Star", root + "\\a*b", kCannotWrite, root + "\\a*b", root + "\\a*b", false},
+        {"QuestionMark", root + "\\a?b", kCannotWrite, root + "\\a?b", root + "\\a?b", false},
+        {"LessThan", root + "\\a<b", kCannotWrite, root + "\\a<b", root + "\\a<b", false},
+        {"GreaterThan", root + "\\a>b", kCannotWrite, root + "\\a>b", root + "\\a>b", false},
+        {"Bar", root + "\\a|b", kCannotWrite, root + "\\a|b", root + "\\a|b", false},
+        {"Quote", root + "\\a\"b", kCannotWrite, root + "\\a\"b", root + "\\a\"b", false},
         // Wine makes a folder "a:b"; Windows would take it for a stream and refuse.
-        {root + "\\a:b", kInstalls, root + "\\a:b", root + "\\a:b", true},
+        {"Colon", root + "\\a:b", kInstalls, root + "\\a:b", root + "\\a:b", true},
         // Device names. Wine answers CON and COM1 as existing non-folders and
         // claims to have made NUL and nul.txt without making anything; either
         // way the probe file cannot be written, and nothing appears.
-        {root + "\\CON", kCannotWrite, root + "\\CON", "", false},
-        {root + "\\NUL", kCannotWrite, root + "\\NUL", "", false},
-        {root + "\\nul.txt", kCannotWrite, root + "\\nul.txt", "", false},
-        {root + "\\COM1", kCannotWrite, root + "\\COM1", "", false},
+        {"DeviceCon", root + "\\CON", kCannotWrite, root + "\\CON", "", false},
+        {"DeviceNul", root + "\\NUL", kCannotWrite, root + "\\NUL", "", false},
+        {"DeviceNulTxt", root + "\\nul.txt", kCannotWrite, root + "\\nul.txt", "", false},
+        {"DeviceCom1", root + "\\COM1", kCannotWrite, root + "\\COM1", "", false},
         // A trailing dot is dropped by the system, as on Windows: the folder
         // is "dir", and "dir." finds it again, so the installation is whole.
         // The records keep the text as typed; the links name "dir".
-        {root + "\\dir.", kInstalls, root + "\\dir.", root + "\\dir", true},
+        {"TrailingDot", root + "\\dir.", kInstalls, root + "\\dir.", root + "\\dir", true},
         // A trailing blank is dropped when the folder is made, but not inside
         // the probe file's path: "dir \oviewtmp.exe" is not found, the probe
         // refuses, and the empty folder "dir" that it made stays.
-        {root + "\\dir ", kCannotWrite, root + "\\dir ", root + "\\dir", false},
+        {"TrailingBlank", root + "\\dir ", kCannotWrite, root + "\\dir ", root + "\\dir", false},
         // A drive that does not exist.
-        {missing, kCannotWrite, missing, "", false},
+        {"MissingDrive", missing, kCannotWrite, missing, "", false},
         // Lengths. Up to 246 characters every file path fits a link target.
         // Up to 260 the folder can be made and the files written, but a link
         // could not hold their paths: the installation is whole, without
         // links. One more character and the folder cannot be made. A text
         // over 551 characters is used cut to its first 551.
-        {linkable, kInstalls, linkable, linkable, true},
-        {longest, kInstalls, longest, longest, false},
-        {tooLong, kCannotWrite, tooLong, tooLong, false},
-        {full551, kCannotWrite, full551, full551, false},
-        {typed600, kCannotWrite, full551, full551, false},
+        {"Length246", linkable, kInstalls, linkable, linkable, true},
+        {"Length260", longest, kInstalls, longest, longest, false},
+        {"Length261", tooLong, kCannotWrite, tooLong, tooLong, false},
+        {"Length551", full551, kCannotWrite, full551, full551, false},
+        {"Length600", typed600, kCannotWrite, full551, full551, false},
         // A file where a folder on the way should be.
-        {root + "\\file\\sub", kCannotWrite, root + "\\file\\sub", "", false},
+        {"FileOnTheWay", root + "\\file\\sub", kCannotWrite, root + "\\file\\sub", "", false},
     };
 }
 
-TEST_F(FaultsE2E, FolderTextsTypedIntoTheField) {
-    for (const TypedFolder& c : typedFolders()) {
-        SCOPED_TRACE("typed \"" + c.typed + "\" (" + std::to_string(c.typed.size()) + " characters)");
-        ASSERT_NO_FATAL_FAILURE(cleanUp());
-        ASSERT_TRUE(CreateDirectoryA(kTextRoot, nullptr));
-        writeFile(std::string(kTextRoot) + "\\file", "a file of the user's");
-        Places before = Places::now();
+struct FaultsTypedFolderE2E : FaultsE2E, testing::WithParamInterface<TypedFolder> {};
 
-        if (!installer.running()) {
-            ASSERT_NO_FATAL_FAILURE(open());
-        }
-        ASSERT_NO_FATAL_FAILURE(installTo(c.typed));
-        if (c.outcome == kInstalls) {
-            HWND done = waitForCompletionPage();
-            ASSERT_TRUE(done) << installer.failure;
-            pressEscape(done);
-            ASSERT_NO_FATAL_FAILURE(expectExitCode0());
-            expectFilesAndRecords(c.folder);
-            if (c.linked) {
-                expectLinks(c.folder, kUserDesktop);
-            } else {
-                expectNoLinks();
-            }
-            EXPECT_TRUE(folderExists(c.mayMake)) << c.mayMake;
+TEST_P(FaultsTypedFolderE2E, FolderTextTypedIntoTheField) {
+    const TypedFolder& c = GetParam();
+    SCOPED_TRACE("typed \"" + c.typed + "\" (" + std::to_string(c.typed.size()) + " characters)");
+    ASSERT_TRUE(CreateDirectoryA(kTextRoot, nullptr));
+    writeFile(std::string(kTextRoot) + "\\file", "a file of the user's");
+    Places before = Places::now();
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(installTo(c.typed));
+    if (c.outcome == kInstalls) {
+        HWND done = waitForCompletionPage();
+        ASSERT_TRUE(done) << installer.failure;
+        pressEscape(done);
+        ASSERT_NO_FATAL_FAILURE(expectExitCode0());
+        expectFilesAndRecords(c.folder);
+        if (c.linked) {
+            expectLinks(c.folder, kUserDesktop);
         } else {
-            if (c.outcome == kWrongPath) {
-                ASSERT_NO_FATAL_FAILURE(expectBox("Wrong Installation Path", kWrongPathText));
-            } else {
-                ASSERT_NO_FATAL_FAILURE(expectBox("Cannot write into Installation Path", probeMessage(c.folder)));
-            }
-            ASSERT_TRUE(IsWindowVisible(page)) << "the main page closed";
-            EXPECT_EQ(windowText(item(kFolderField)), c.typed);
-            expectNothingInstalled();
+            expectNoLinks();
         }
-        expectNothingNewOutside(before, c.mayMake);
-        EXPECT_EQ(readFile(std::string(kTextRoot) + "\\file"), "a file of the user's");
+        EXPECT_TRUE(folderExists(c.mayMake)) << c.mayMake;
+    } else {
+        if (c.outcome == kWrongPath) {
+            ASSERT_NO_FATAL_FAILURE(expectBox("Wrong Installation Path", kWrongPathText));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(expectBox("Cannot write into Installation Path", probeMessage(c.folder)));
+        }
+        ASSERT_TRUE(IsWindowVisible(page)) << "the main page closed";
+        EXPECT_EQ(windowText(item(kFolderField)), c.typed);
+        expectNothingInstalled();
     }
+    expectNothingNewOutside(before, c.mayMake);
+    EXPECT_EQ(readFile(std::string(kTextRoot) + "\\file"), "a file of the user's");
     if (installer.running()) {
         pressEscape(page);
         expectExitCode0();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, FaultsTypedFolderE2E, testing::ValuesIn(typedFolders()), ByCaseName());
 
 // Typed letters that the system's code page (cp1252 here) cannot hold: the
 // folder is refused as it stands, never installed under near letters, and
@@ -368,7 +371,26 @@ TEST_F(FaultsE2E, FullAndReadOnlyDrivesAreRefusedByTheProbe) {
     EXPECT_EQ(small, (std::set<std::string>{"T:\\filler", "T:\\ovdemo"}));
 }
 
-TEST_F(FaultsE2E, ADiskThatFillsUpDuringTheInstallationLeavesNoPartFile) {
+// The probe needs one unit, and gives it back. The C library writes the
+// whole units of a large write at once and keeps the rest in its buffer
+// until the file is closed: two units short, the write itself comes out
+// short; one unit short, only the buffered tail fails, at its flush.
+struct DiskFullCase {
+    const char* name;
+    bool viewerFails;      // else the uninstaller, the first file written
+    ULONGLONG unitsShort;  // of what the files up to the failing one need
+    friend void PrintTo(const DiskFullCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const DiskFullCase kDiskFullCases[] = {
+    {"UninstallerTwoUnitsShort", false, 2},
+    {"ViewerOneUnitShort", true, 1},
+};
+
+struct FaultsDiskFullE2E : FaultsE2E, testing::WithParamInterface<DiskFullCase> {};
+
+TEST_P(FaultsDiskFullE2E, DiskThatFillsUpDuringTheInstallationLeavesNoPartFile) {
+    const DiskFullCase& c = GetParam();
     std::string why;
     if (mediaMissing(&why)) {
         GTEST_SKIP() << why;
@@ -382,54 +404,41 @@ TEST_F(FaultsE2E, ADiskThatFillsUpDuringTheInstallationLeavesNoPartFile) {
     const std::string folder = "T:\\ovdemo";
     const std::string uninstaller = folder + "\\ovremove.exe";
     const std::string viewer = folder + "\\oview.exe";
+    const std::string failing = c.viewerFails ? viewer : uninstaller;
+    ULONGLONG freeUnits = uninstallerUnits + (c.viewerFails ? viewerUnits : 0) - c.unitsShort;
 
-    // The probe needs one unit, and gives it back. The C library writes the
-    // whole units of a large write at once and keeps the rest in its buffer
-    // until the file is closed: two units short, the write itself comes out
-    // short; one unit short, only the buffered tail fails, at its flush.
-    struct Case {
-        const char* what;
-        ULONGLONG freeUnits;
-        std::string failing;
-    } cases[] = {
-        {"the uninstaller is two units short", uninstallerUnits - 2, uninstaller},
-        {"the viewer is one unit short", uninstallerUnits + viewerUnits - 1, viewer},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        cleanUp();
-        ASSERT_NO_FATAL_FAILURE(leaveFreeOnSmallDrive(c.freeUnits, unit));
-        ASSERT_NO_FATAL_FAILURE(open());
-        ASSERT_NO_FATAL_FAILURE(installTo(folder));
-        ASSERT_NO_FATAL_FAILURE(expectBox("Error - Installation Failed", cannotFullyWrite(c.failing)));
-        expectExitCode0();
+    ASSERT_NO_FATAL_FAILURE(leaveFreeOnSmallDrive(freeUnits, unit));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(installTo(folder));
+    ASSERT_NO_FATAL_FAILURE(expectBox("Error - Installation Failed", cannotFullyWrite(failing)));
+    expectExitCode0();
 
-        std::set<std::string> left;
-        listInto(folder, true, &left);
-        bool viewerFailed = c.failing == viewer;
-        std::set<std::string> expected;
-        if (viewerFailed) {
-            expected.insert(uninstaller);
-        }
-        EXPECT_EQ(left, expected) << "a partly written file, or the probe file, was left";
-        std::string data;
-        EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
-        EXPECT_EQ(data, folder);
-        EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
-        EXPECT_FALSE(fileExists(userDesktopLink()));
-        if (!viewerFailed) {
-            EXPECT_FALSE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", &data));
-            EXPECT_FALSE(folderExists(commonStartMenuFolder()));
-            continue;
-        }
-        EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload)) << "the uninstaller differs";
-        EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", &data));
-        EXPECT_EQ(data, "\"" + uninstaller + "\"");
-        LinkInfo link;
-        EXPECT_TRUE(readLink(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk", &link));
-        EXPECT_TRUE(samePath(link.target, uninstaller)) << link.target;
+    std::set<std::string> left;
+    listInto(folder, true, &left);
+    std::set<std::string> expected;
+    if (c.viewerFails) {
+        expected.insert(uninstaller);
     }
+    EXPECT_EQ(left, expected) << "a partly written file, or the probe file, was left";
+    std::string data;
+    EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
+    EXPECT_EQ(data, folder);
+    EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
+    EXPECT_FALSE(fileExists(userDesktopLink()));
+    if (!c.viewerFails) {
+        EXPECT_FALSE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", &data));
+        EXPECT_FALSE(folderExists(commonStartMenuFolder()));
+        return;
+    }
+    EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload)) << "the uninstaller differs";
+    EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", &data));
+    EXPECT_EQ(data, "\"" + uninstaller + "\"");
+    LinkInfo link;
+    EXPECT_TRUE(readLink(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk", &link));
+    EXPECT_TRUE(samePath(link.target, uninstaller)) << link.target;
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, FaultsDiskFullE2E, testing::ValuesIn(kDiskFullCases), ByCaseName());
 
 TEST_F(FaultsE2E, ASecondPressWhileTheFirstOneWaitsIsIgnored) {
     ASSERT_NO_FATAL_FAILURE(open());

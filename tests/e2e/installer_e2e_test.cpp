@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "driver.h"
 #include "installersession.h"
 #include "installcheck.h"
@@ -155,28 +156,34 @@ TEST_F(InstallerE2E, CancellingWritesNothing) {
     }
 }
 
-TEST_F(InstallerE2E, AsAdminSwitchPutsTheDesktopIconOnTheAllUsersDesktop) {
-    struct Case {
-        const char* arguments;
-        Desktop desktop;
-    } cases[] = {
-        {"-asadmin", kCommonDesktop},
-        {"-asadmin --later", kCommonDesktop},
-        {"-ASADMIN", kUserDesktop},
-        {"/asadmin", kUserDesktop},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        cleanUp();
-        ASSERT_NO_FATAL_FAILURE(open(c.arguments));
-        ASSERT_NO_FATAL_FAILURE(installTo("S:\\ovadmin"));
-        HWND done = waitForCompletionPage();
-        ASSERT_TRUE(done) << installer.failure;
-        pressEscape(done);
-        expectExitCode0();
-        expectInstalled("S:\\ovadmin", c.desktop);
-    }
+struct AsAdminCase {
+    const char* name;
+    const char* arguments;
+    InstallerSession::Desktop desktop;
+    friend void PrintTo(const AsAdminCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const AsAdminCase kAsAdminCases[] = {
+    {"Alone", "-asadmin", InstallerSession::kCommonDesktop},
+    {"FollowedByMore", "-asadmin --later", InstallerSession::kCommonDesktop},
+    {"InCapitals", "-ASADMIN", InstallerSession::kUserDesktop},
+    {"WithSlash", "/asadmin", InstallerSession::kUserDesktop},
+};
+
+struct InstallerAsAdminE2E : InstallerE2E, testing::WithParamInterface<AsAdminCase> {};
+
+TEST_P(InstallerAsAdminE2E, SwitchPutsTheDesktopIconOnTheAllUsersDesktop) {
+    const AsAdminCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open(c.arguments));
+    ASSERT_NO_FATAL_FAILURE(installTo("S:\\ovadmin"));
+    HWND done = waitForCompletionPage();
+    ASSERT_TRUE(done) << installer.failure;
+    pressEscape(done);
+    expectExitCode0();
+    expectInstalled("S:\\ovadmin", c.desktop);
 }
+
+INSTANTIATE_TEST_SUITE_P(Switches, InstallerAsAdminE2E, testing::ValuesIn(kAsAdminCases), ByCaseName());
 
 TEST_F(InstallerE2E, HoverHelpFollowsTheTwoInstallButtons) {
     ASSERT_NO_FATAL_FAILURE(open());

@@ -23,20 +23,6 @@ const char kViewerViewClass[] = "OrvelViewText";
 const std::string kRoot = "S:\\life";
 const std::string kTarget = kRoot + "\\ovdemo";
 
-std::string reg(HKEY root, const char* key, const char* name) {
-    std::string value;
-    return readRegString(root, key, name, &value) ? value : "<missing>";
-}
-
-bool keyExists(HKEY root, const char* key) {
-    HKEY h;
-    if (RegOpenKeyExA(root, key, 0, KEY_READ, &h) != ERROR_SUCCESS) {
-        return false;
-    }
-    RegCloseKey(h);
-    return true;
-}
-
 // The uninstaller hands its work to a copy of itself, a new process: its
 // boxes are looked for among the windows of every process.
 bool isUninstallBox(HWND w) {
@@ -91,7 +77,7 @@ TEST_F(LifecycleE2E, InstallViewAndRemove) {
     installTo(kTarget);
     ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
     ASSERT_TRUE(fileExists(kTarget + "\\oview.exe"));
-    std::string command = reg(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
+    std::string command = regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
     ASSERT_EQ(command, "\"" + kTarget + "\\ovremove.exe\"");
 
     // The installed viewer shows a text file as text...
@@ -121,8 +107,8 @@ TEST_F(LifecycleE2E, InstallViewAndRemove) {
     EXPECT_EQ(exitCode, 2u);
     EXPECT_TRUE(fileExists(kTarget + "\\oview.exe"));
     EXPECT_TRUE(fileExists(kTarget + "\\ovremove.exe"));
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), kTarget);
-    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), command);
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), kTarget);
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), command);
     EXPECT_TRUE(fileExists(userDesktopLink()));
     EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
 
@@ -145,8 +131,8 @@ TEST_F(LifecycleE2E, InstallViewAndRemove) {
     EXPECT_TRUE(waitUntil([&] { return !fileExists(kTarget + "\\ovremove.exe"); }, kWaitExit))
         << "the uninstaller's own file goes too";
     expectNoLinks();
-    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
-    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, kInstallDirKey));
+    EXPECT_FALSE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(regKeyExists(HKEY_CURRENT_USER, kInstallDirKey));
     EXPECT_EQ(readFile(kTarget + "\\settings.ini"), "[view]\nzoom=2\n") << "the user's file stays, and its folder";
 
     // Once removed, an uninstaller run again has nothing to do.

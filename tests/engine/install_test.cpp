@@ -117,10 +117,6 @@ struct InstallTest : testing::Test {
         EXPECT_EQ(b.owner, nullptr);
         return b.text;
     }
-    std::string reg(HKEY root, const char* key, const char* name) {
-        std::string value;
-        return readRegString(root, key, name, &value) ? value : "<missing>";
-    }
 };
 
 const char kCannotWriteFile[] = "Cannot write file:\n%s\nPlease try a different folder.";
@@ -144,15 +140,15 @@ TEST_F(InstallTest, InstallsIntoANewFolder) {
     EXPECT_FALSE(fileExists(target + "\\oviewtmp.exe"));
 
     std::string uninstaller = target + "\\ovremove.exe";
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
-    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, ""), "Remove Orvel View entries");
-    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayIcon"), uninstaller);
-    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "Orvel View Demo");
-    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayVersion"), "1.5.8");
-    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "Publisher"), "Tamberlin Technologies");
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, ""), "Remove Orvel View entries");
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayIcon"), uninstaller);
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "Orvel View Demo");
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayVersion"), "1.5.8");
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "Publisher"), "Tamberlin Technologies");
     // a folder with a blank: quoted, so the system cannot take "S:\install\Orvel" for the program
-    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), "\"" + uninstaller + "\"");
-    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "URLInfoAbout").rfind("https://", 0), 0u);
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), "\"" + uninstaller + "\"");
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "URLInfoAbout").rfind("https://", 0), 0u);
 
     LinkInfo link;
     ASSERT_TRUE(readLink(commonStartMenuFolder() + "\\Orvel View Demo.lnk", &link));
@@ -181,8 +177,8 @@ TEST_F(InstallTest, TrailingBackslashesAreStrippedEverywhere) {
     setTarget(target + "\\\\", true);
     ASSERT_EQ(runInstallation(), 0);
     EXPECT_STREQ(installerState.targetFolder, target.c_str());
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
-    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayIcon"), target + "\\ovremove.exe");
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayIcon"), target + "\\ovremove.exe");
     LinkInfo link;
     ASSERT_TRUE(readLink(userDesktopLink(), &link));
     EXPECT_EQ(link.workDir, target);
@@ -231,7 +227,7 @@ TEST_F(InstallTest, FolderThatCannotBeCreatedKeepsOnlyTheInstallPathRecord) {
     writeFile(target, "a file where the folder should be");
     EXPECT_EQ(runInstallation(), 9);
     EXPECT_EQ(onlyMessage(), "Cannot install to:\n" + target + "\nPlease try a different folder.");
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
     EXPECT_EQ(readFile(target), "a file where the folder should be");
 }
 
@@ -268,11 +264,11 @@ TEST_P(FileFailureTest, LeavesWhatEarlierStepsMade) {
     EXPECT_EQ(onlyMessage(), withPath(c.message, failing));
     EXPECT_FALSE(fileExists(failing)) << "no partly written file stays";
 
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
     EXPECT_TRUE(folderExists(target));
     bool viewerFailed = std::string(c.file) == "oview.exe";
     EXPECT_EQ(fileExists(target + "\\ovremove.exe"), viewerFailed);
-    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName") == "Orvel View Demo", viewerFailed);
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName") == "Orvel View Demo", viewerFailed);
     EXPECT_EQ(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"), viewerFailed);
     EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
     EXPECT_FALSE(fileExists(userDesktopLink()));
@@ -284,7 +280,7 @@ TEST_F(InstallTest, FailingUninstallRegistrationDoesNotStopTheInstallation) {
     failKeysWith = "Uninstall";
     ASSERT_EQ(runInstallation(), 0);
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "<missing>");
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "<missing>");
     EXPECT_EQ(readFile(target + "\\oview.exe"), payloadText(viewerPayload));
     EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
 }
@@ -301,7 +297,7 @@ TEST_F(InstallTest, LongestTargetFolderGivesWholePathsAndMessages) {
     failOpenOf = "ovremove.exe";
     EXPECT_EQ(runInstallation(), 9);
     EXPECT_EQ(onlyMessage(), withPath(kCannotWriteFile, longTarget + "\\ovremove.exe"));
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), longTarget);
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), longTarget);
 }
 
 TEST_F(InstallTest, AMessageIsCutAfter1014Characters) {

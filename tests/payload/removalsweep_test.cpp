@@ -43,15 +43,6 @@ std::vector<std::string> lines(const ItemList& list) {
     return items;
 }
 
-bool regKeyThere(HKEY root, const std::string& key) {
-    HKEY h;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) {
-        return false;
-    }
-    RegCloseKey(h);
-    return true;
-}
-
 bool regValueThere(HKEY root, const std::string& key, const std::string& name) {
     HKEY h;
     if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) {
@@ -80,7 +71,7 @@ bool folderThere(const Made& m) {
     return folderExists(m.path);
 }
 bool keyThere(const Made& m) {
-    return regKeyThere(m.root, m.path);
+    return regKeyExists(m.root, m.path);
 }
 bool valueThere(const Made& m) {
     return regValueThere(m.root, m.path, m.value);

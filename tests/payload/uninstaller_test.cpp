@@ -108,20 +108,6 @@ std::set<std::string> copiesLeftBeyond(const std::set<std::string>& before) {
     return extra;
 }
 
-std::string reg(HKEY root, const std::string& key, const std::string& name) {
-    std::string value;
-    return readRegString(root, key, name, &value) ? value : "<missing>";
-}
-
-bool keyExists(HKEY root, const std::string& key) {
-    HKEY h;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) {
-        return false;
-    }
-    RegCloseKey(h);
-    return true;
-}
-
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -234,7 +220,7 @@ struct UninstallTest : testing::Test {
     }
 
     std::string uninstallCommand() {
-        return reg(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
+        return regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
     }
 
     // Runs command, answers its question with answer; returns the text of the
@@ -286,8 +272,8 @@ struct UninstallTest : testing::Test {
         EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
         EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
         EXPECT_TRUE(fileExists(userDesktopLink()));
-        EXPECT_EQ(reg(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "Orvel View Demo");
-        EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+        EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "Orvel View Demo");
+        EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
     }
 
     void expectInstallationGone() {
@@ -297,8 +283,8 @@ struct UninstallTest : testing::Test {
         EXPECT_FALSE(folderExists(userStartMenuFolder()));
         EXPECT_FALSE(fileExists(userDesktopLink()));
         EXPECT_FALSE(fileExists(commonDesktopLink()));
-        EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
-        EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, kInstallDirKey));
+        EXPECT_FALSE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+        EXPECT_FALSE(regKeyExists(HKEY_CURRENT_USER, kInstallDirKey));
     }
 };
 
@@ -316,7 +302,7 @@ TEST_F(UninstallTest, RemovesWhatTheInstallerMadeAndKeepsTheUsersFiles) {
     EXPECT_EQ(copyExit, 0) << report;
 
     expectInstallationGone();
-    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, "Software\\Tamberlin"));
+    EXPECT_FALSE(regKeyExists(HKEY_CURRENT_USER, "Software\\Tamberlin"));
     // The user's file stays, and so does its folder.
     EXPECT_EQ(readFile(target + "\\settings.ini"), "[view]\nzoom=2\n");
 
@@ -450,8 +436,8 @@ TEST_F(UninstallTest, RecordsOfAnotherInstallationStay) {
     EXPECT_FALSE(fileExists(target + "\\ovremove.exe"));
     EXPECT_TRUE(fileExists(second + "\\oview.exe"));
     EXPECT_TRUE(fileExists(second + "\\ovremove.exe"));
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), second);
-    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), second);
+    EXPECT_FALSE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_EQ(section(report, "Left in place, because they belong to the installation in " + second + ":"),
               std::set<std::string>{std::string("HKEY_CURRENT_USER\\") + kInstallDirKey + "\\InstallDir"})
         << report;
@@ -471,8 +457,8 @@ TEST_F(UninstallTest, RemovesAnInstallationMovedByHand) {
     EXPECT_EQ(copyExit, 0) << report;
     EXPECT_FALSE(fileExists(moved + "\\oview.exe"));
     EXPECT_FALSE(fileExists(moved + "\\ovremove.exe"));
-    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
-    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, kInstallDirKey));
+    EXPECT_FALSE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(regKeyExists(HKEY_CURRENT_USER, kInstallDirKey));
     EXPECT_EQ(section(report, "Removed:").count(moved + "\\oview.exe"), 1u) << report;
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }
@@ -553,7 +539,7 @@ TEST_F(UninstallTest, WithoutTheRecordFindsTheInstallationInItsOwnFolder) {
         EXPECT_EQ(removed.count(item), 1u) << item << " not in:\n" << report;
     }
     EXPECT_EQ(removed.count(std::string("HKEY_CURRENT_USER\\") + kInstallDirKey + "\\InstallDir"), 0u) << report;
-    EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, "Software\\Tamberlin\\Other Product"));
+    EXPECT_TRUE(regKeyExists(HKEY_CURRENT_USER, "Software\\Tamberlin\\Other Product"));
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
     deleteRegTree(HKEY_CURRENT_USER, "Software\\Tamberlin");
 }
@@ -578,7 +564,7 @@ TEST_F(UninstallTest, NamesWhatItCouldNotRemove) {
     EXPECT_TRUE(fileExists(target + "\\oview.exe"));
     // Everything else is gone all the same.
     EXPECT_FALSE(fileExists(target + "\\ovremove.exe"));
-    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_FALSE(fileExists(userDesktopLink()));
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }

@@ -19,6 +19,20 @@ bool readRegString(HKEY root, const std::string& key, const std::string& name, s
     return true;
 }
 
+std::string regString(HKEY root, const std::string& key, const std::string& name) {
+    std::string value;
+    return readRegString(root, key, name, &value) ? value : "<missing>";
+}
+
+bool regKeyExists(HKEY root, const std::string& key) {
+    HKEY h;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(h);
+    return true;
+}
+
 void deleteRegTree(HKEY root, const std::string& key) {
     RegDeleteTreeA(root, key.c_str());
     RegDeleteKeyA(root, key.c_str());

@@ -8,6 +8,9 @@
 
 // The value's text, or false when the value is missing or not REG_SZ.
 bool readRegString(HKEY root, const std::string& key, const std::string& name, std::string* out);
+// The same as a value to compare in one line: "<missing>" when there is none.
+std::string regString(HKEY root, const std::string& key, const std::string& name);
+bool regKeyExists(HKEY root, const std::string& key);
 void deleteRegTree(HKEY root, const std::string& key);
 
 // The path of a shell special folder (CSIDL), or "" when it does not resolve.

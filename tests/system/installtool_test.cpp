@@ -10,6 +10,7 @@
 #include "installtool.h"
 #include "oscalls.h"
 #include "override.h"
+#include "winstate.h"
 
 // ---- registry strings, read back through the real registry ----
 
@@ -37,15 +38,6 @@ static RegValue readValue(HKEY root, const std::string& subKey, const char* name
     return v;
 }
 
-static bool keyExists(HKEY root, const std::string& subKey) {
-    HKEY key;
-    if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    RegCloseKey(key);
-    return true;
-}
-
 class WriteRegString : public testing::Test {
 protected:
     void SetUp() override { clean(); }
@@ -61,7 +53,7 @@ protected:
 
 TEST_F(WriteRegString, StoresTextWithItsTerminatorInANewKeyPath) {
     const std::string deep = std::string(kTestKey) + "\\Missing\\Parents\\Key";
-    ASSERT_FALSE(keyExists(HKEY_CURRENT_USER, kTestKey));
+    ASSERT_FALSE(regKeyExists(HKEY_CURRENT_USER, kTestKey));
     struct Case {
         const char* name;
         const char* text;
@@ -93,7 +85,7 @@ TEST_F(WriteRegString, RewriteReplacesOnlyThatValue) {
 TEST_F(WriteRegString, WritesUnderTheGivenRoot) {
     ASSERT_EQ(tool.writeRegString(HKEY_LOCAL_MACHINE, kTestKey, "Machine", "yes"), kToolOk);
     EXPECT_EQ(readValue(HKEY_LOCAL_MACHINE, kTestKey, "Machine").data, std::string("yes") + '\0');
-    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, kTestKey));
+    EXPECT_FALSE(regKeyExists(HKEY_CURRENT_USER, kTestKey));
 }
 
 // Call records of the registry boundary.

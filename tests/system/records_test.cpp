@@ -38,10 +38,6 @@ struct RecordsTest : testing::Test {
         removeInstallationTraces();
         deleteRegTree(HKEY_CURRENT_USER, kUninstallKey);
     }
-    static std::string reg(HKEY root, const char* key, const char* name) {
-        std::string value;
-        return readRegString(root, key, name, &value) ? value : "<missing>";
-    }
     static Payload viewer() {
         Payload p;
         p.bytes = viewerPayload(&p.size);
@@ -53,7 +49,7 @@ struct RecordsTest : testing::Test {
 
 TEST_F(RecordsTest, InstallDirIsTheFolderAsGiven) {
     EXPECT_EQ(installTool.storeInstallDir("c:\\app\\ovdemo"), 0);
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), "c:\\app\\ovdemo");
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), "c:\\app\\ovdemo");
 }
 
 TEST_F(RecordsTest, UninstallerPathGetsOneSeparator) {
@@ -69,8 +65,8 @@ TEST_F(RecordsTest, UninstallerPathGetsOneSeparator) {
     for (const Case& c : cases) {
         // the user's root keeps the test off the machine-wide entry
         EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, c.folder, v.bytes, v.size), 0);
-        EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), c.uninstaller);
-        EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "UninstallString"), std::string("\"") + c.uninstaller + "\"");
+        EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), c.uninstaller);
+        EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "UninstallString"), std::string("\"") + c.uninstaller + "\"");
         LinkInfo link;
         ASSERT_TRUE(readLink(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk", &link));
         if (c.folder[0] != '\0') { // the shell puts the current drive before a rooted path
@@ -82,10 +78,10 @@ TEST_F(RecordsTest, UninstallerPathGetsOneSeparator) {
 TEST_F(RecordsTest, VersionComesFromTheViewerOr100) {
     Payload v = viewer();
     ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size), 0);
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "DisplayVersion"), "1.5.8");
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayVersion"), "1.5.8");
     const unsigned char unstamped[] = "no stamp in here";
     ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", unstamped, sizeof unstamped), 0);
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "DisplayVersion"), "1.00");
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayVersion"), "1.00");
 }
 
 TEST_F(RecordsTest, RewriteKeepsOtherValuesOfTheKey) {
@@ -96,8 +92,8 @@ TEST_F(RecordsTest, RewriteKeepsOtherValuesOfTheKey) {
     RegSetValueExA(key, "NoModify", 0, REG_SZ, (const BYTE*)"1", 2);
     RegCloseKey(key);
     ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\second", v.bytes, v.size), 0);
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), "c:\\second\\ovremove.exe");
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "NoModify"), "1");
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), "c:\\second\\ovremove.exe");
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "NoModify"), "1");
 }
 
 TEST_F(RecordsTest, OneFailingValueGives5AndTheOthersAreWritten) {
@@ -106,9 +102,9 @@ TEST_F(RecordsTest, OneFailingValueGives5AndTheOthersAreWritten) {
     Payload v = viewer();
     EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size), 5);
     for (const char* name : {"", "DisplayIcon", "DisplayName", "DisplayVersion", "Publisher", "UninstallString"}) {
-        EXPECT_NE(reg(HKEY_CURRENT_USER, kUninstallKey, name), "<missing>") << name;
+        EXPECT_NE(regString(HKEY_CURRENT_USER, kUninstallKey, name), "<missing>") << name;
     }
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "URLInfoAbout"), "<missing>");
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "URLInfoAbout"), "<missing>");
 }
 
 TEST_F(RecordsTest, ShortcutThatNoFolderTakesDoesNotCount) {
@@ -125,6 +121,6 @@ TEST_F(RecordsTest, AnOverlongUninstallerPathIsCutAfter512Characters) {
     std::string folder = "c:\\" + std::string(600, 'f');
     Payload v = viewer();
     installTool.registerUninstall(HKEY_CURRENT_USER, folder.c_str(), v.bytes, v.size);
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), folder.substr(0, 512));
-    EXPECT_EQ(reg(HKEY_CURRENT_USER, kUninstallKey, "UninstallString"), "\"" + folder.substr(0, 512) + "\"");
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), folder.substr(0, 512));
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "UninstallString"), "\"" + folder.substr(0, 512) + "\"");
 }
