@@ -26,7 +26,11 @@
 #include <shlobj.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
 
 static const DWORD kWaitMs = 60000;
 static const int kFolderField = 1200;
@@ -61,253 +65,187 @@ static void fail(const char* what, const char* detail) {
 
 static char desktopLink[MAX_PATH * 2];
 
-static void sampleMemory(HANDLE process, Sample* sample) {
-    PROCESS_MEMORY_COUNTERS counters;
-    memset(&counters, 0, sizeof counters);
-    counters.cb = sizeof counters;
-    if (K32GetProcessMemoryInfo(process, &counters, sizeof counters)) {
-        if (counters.PeakWorkingSetSize > sample->peakWorkingSet) {
-            sample->peakWorkingSet = counters.PeakWorkingSetSize;
-        }
-        if (counters.PeakPagefileUsage > sample->peakPagefile) {
-            sample->peakPagefile = counters.PeakPagefileUsage;
-        }
-    }
-}
+// One timed run of a program: the child, driven through the end-to-end
+// driver of the tests, and its figures.
+struct Run {
+    DrivenProgram child; // killed when the run ends with it still running
+    LARGE_INTEGER start = {};
+    Sample sample = {0, 0, 0, 0, 0, 0};
 
-// Memory, and whether the last record of the installation is made yet.
-static void poll(HANDLE process, Sample* sample, const LARGE_INTEGER& start) {
-    sampleMemory(process, sample);
-    if (sample->linkMs == 0 && GetFileAttributesA(desktopLink) != INVALID_FILE_ATTRIBUTES) {
-        sample->linkMs = msSince(start);
-    }
-}
-
-static bool startProcess(char* commandLine, PROCESS_INFORMATION* info) {
-    STARTUPINFOA startup;
-    memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
-    return CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, info) != 0;
-}
-
-static void endProcess(PROCESS_INFORMATION* info) {
-    if (WaitForSingleObject(info->hProcess, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(info->hProcess, 3);
-        WaitForSingleObject(info->hProcess, 5000);
-    }
-    CloseHandle(info->hThread);
-    CloseHandle(info->hProcess);
-}
-
-// Waits for the child to end, polling it; gives its exit code.
-static DWORD waitForExit(PROCESS_INFORMATION* info, Sample* sample, const LARGE_INTEGER& start, bool timeIt) {
-    for (;;) {
-        poll(info->hProcess, sample, start);
-        DWORD waited = WaitForSingleObject(info->hProcess, 1);
-        if (waited == WAIT_OBJECT_0) {
-            break;
-        }
-        if (msSince(start) > kWaitMs) {
-            endProcess(info);
-            fail("a program did not end", nullptr);
+    // Starts commandLine; the times count from just before CreateProcess.
+    Run(const std::string& commandLine, const char* what) {
+        QueryPerformanceCounter(&start);
+        if (!child.start(commandLine)) {
+            fail(what, child.failure.c_str());
         }
     }
-    if (timeIt) {
-        sample->ms = msSince(start);
+
+    void sampleMemory() {
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof counters;
+        if (K32GetProcessMemoryInfo(child.info.hProcess, &counters, sizeof counters)) {
+            if (counters.PeakWorkingSetSize > sample.peakWorkingSet) {
+                sample.peakWorkingSet = counters.PeakWorkingSetSize;
+            }
+            if (counters.PeakPagefileUsage > sample.peakPagefile) {
+                sample.peakPagefile = counters.PeakPagefileUsage;
+            }
+        }
     }
-    poll(info->hProcess, sample, start);
-    DWORD code = 1;
-    GetExitCodeProcess(info->hProcess, &code);
-    return code;
-}
 
-// A visible top-level window of the child that accept takes. Our installer
-// reports a failure in a message box (a static text 0xFFFF and no page
-// control), which ends the run when boxesFail is set.
-typedef bool (*WindowTest)(HWND window);
+    // Memory, and whether the last record of the installation is made yet.
+    void poll() {
+        sampleMemory();
+        if (sample.linkMs == 0 && GetFileAttributesA(desktopLink) != INVALID_FILE_ATTRIBUTES) {
+            sample.linkMs = msSince(start);
+        }
+    }
 
-struct WindowQuery {
-    DWORD pid;
-    WindowTest accept;
-    HWND found;
-    HWND box;
+    // The first page is up: its time, and the peak memory so far.
+    void pageUp() {
+        sample.pageMs = msSince(start);
+        sampleMemory();
+        sample.pagePeakWorkingSet = sample.peakWorkingSet;
+    }
+
+    // Polls about every millisecond until the child shows a window that
+    // accept takes, and gives it. Ends the benchmark when the child ends
+    // first, when nothing comes in time, or, with boxesFail, when it shows a
+    // message box (our installer reports a failure in one).
+    HWND waitForWindow(bool (*accept)(HWND), bool boxesFail) {
+        HWND found = nullptr;
+        HWND box = nullptr;
+        waitUntil(
+            [&] {
+                // One pass over the child's windows, which notes both kinds.
+                child.visibleWindows([&](HWND w) {
+                    if (!found && accept(w)) {
+                        found = w;
+                    } else if (boxesFail && !box && isMessageBox(w)) {
+                        box = w;
+                    }
+                    return false;
+                });
+                poll();
+                return found || box || !child.running();
+            },
+            kWaitMs, 1);
+        if (found) {
+            return found;
+        }
+        std::string text = box ? readMessageBox(box).text : "";
+        const char* why = box                ? "the installer showed a message box"
+                          : child.running() ? "an awaited window of the installer did not appear"
+                                            : "the installer ended before the awaited window appeared";
+        child.kill();
+        fail(why, box ? text.c_str() : nullptr);
+        return nullptr;
+    }
+
+    // Waits for the child to end, polling it; gives its exit code.
+    DWORD waitForExit(bool timeIt) {
+        for (;;) {
+            poll();
+            if (WaitForSingleObject(child.info.hProcess, 1) == WAIT_OBJECT_0) {
+                break;
+            }
+            if (msSince(start) > kWaitMs) {
+                child.kill();
+                fail("a program did not end", nullptr);
+            }
+        }
+        if (timeIt) {
+            sample.ms = msSince(start);
+        }
+        poll();
+        DWORD code = 1;
+        GetExitCodeProcess(child.info.hProcess, &code);
+        return code;
+    }
 };
 
-static BOOL CALLBACK matchWindow(HWND window, LPARAM param) {
-    WindowQuery* query = (WindowQuery*)param;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid != query->pid || !IsWindowVisible(window)) {
-        return TRUE;
-    }
-    if (query->accept(window)) {
-        query->found = window;
-        return FALSE;
-    }
-    if (GetDlgItem(window, 0xFFFF) && !GetDlgItem(window, kFolderField) && !GetDlgItem(window, kDoneText)) {
-        query->box = window;
-    }
-    return TRUE;
-}
-
-static HWND waitForWindow(PROCESS_INFORMATION* info, WindowTest accept, bool boxesFail, Sample* sample,
-                          const LARGE_INTEGER& start) {
-    for (;;) {
-        WindowQuery query = {info->dwProcessId, accept, nullptr, nullptr};
-        EnumWindows(matchWindow, (LPARAM)&query);
-        if (query.found) {
-            return query.found;
-        }
-        if (query.box && boxesFail) {
-            char text[1024] = "";
-            GetDlgItemTextA(query.box, 0xFFFF, text, sizeof text);
-            endProcess(info);
-            fail("the installer showed a message box", text);
-        }
-        poll(info->hProcess, sample, start);
-        if (WaitForSingleObject(info->hProcess, 1) == WAIT_OBJECT_0) {
-            fail("the installer ended before the awaited window appeared", nullptr);
-        }
-        if (msSince(start) > kWaitMs) {
-            endProcess(info);
-            fail("an awaited window of the installer did not appear", nullptr);
-        }
-    }
-}
-
 static bool isOurMainPage(HWND window) {
-    return GetDlgItem(window, kFolderField) != nullptr;
+    return control(window, kFolderField) != nullptr;
 }
 
 static bool isOurDonePage(HWND window) {
-    return GetDlgItem(window, kDoneText) != nullptr;
+    return control(window, kDoneText) != nullptr;
 }
 
 // The peer's own pages: its first button reads "Install" on the folder
 // page; the caption ends in ": Completed" once the installation is through
 // (the button reads "Close" from the start of the installation on).
-static bool endsWith(const char* text, const char* tail) {
-    size_t length = strlen(text);
-    size_t tailLength = strlen(tail);
-    return length >= tailLength && strcmp(text + length - tailLength, tail) == 0;
-}
-
 static bool isPeerFolderPage(HWND window) {
-    HWND button = GetDlgItem(window, kPeerNextButton);
-    if (!button || !IsWindowEnabled(button)) {
-        return false;
-    }
-    char shown[64] = "";
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(button, WM_GETTEXT, sizeof shown, (LPARAM)shown, SMTO_ABORTIFHUNG, 1000, &copied);
-    return strcmp(shown, "&Install") == 0;
+    HWND button = control(window, kPeerNextButton);
+    return button && IsWindowEnabled(button) && windowText(button) == "&Install";
 }
 
 static bool isPeerDonePage(HWND window) {
-    HWND button = GetDlgItem(window, kPeerNextButton);
+    HWND button = control(window, kPeerNextButton);
     if (!button || !IsWindowEnabled(button)) {
         return false;
     }
-    char caption[256] = "";
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof caption, (LPARAM)caption, SMTO_ABORTIFHUNG, 1000, &copied);
-    return endsWith(caption, ": Completed");
+    const std::string tail = ": Completed";
+    std::string caption = windowText(window);
+    return caption.size() >= tail.size() && caption.compare(caption.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-static void click(HWND page, int id) {
-    PostMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(page, id));
+static std::string quoted(const char* program) {
+    return "\"" + std::string(program) + "\"";
 }
 
 static Sample runEmpty(const char* program) {
-    char commandLine[1024];
-    snprintf(commandLine, sizeof commandLine, "\"%s\"", program);
-    Sample sample = {0, 0, 0, 0, 0, 0};
-    PROCESS_INFORMATION info;
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
-    if (!startProcess(commandLine, &info)) {
-        fail("cannot start the empty program", program);
-    }
-    if (waitForExit(&info, &sample, start, true) != 0) {
+    Run run(quoted(program), "cannot start the empty program");
+    if (run.waitForExit(true) != 0) {
         fail("the empty program failed", nullptr);
     }
-    endProcess(&info);
-    return sample;
+    return run.sample;
 }
 
 static Sample runOurs(const char* installer, const char* folder) {
-    char commandLine[1024];
-    snprintf(commandLine, sizeof commandLine, "\"%s\"", installer);
-    Sample sample = {0, 0, 0, 0, 0, 0};
-    PROCESS_INFORMATION info;
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
-    if (!startProcess(commandLine, &info)) {
-        fail("cannot start our installer", installer);
+    Run run(quoted(installer), "cannot start our installer");
+    HWND mainPage = run.waitForWindow(isOurMainPage, true);
+    run.pageUp();
+    if (!setText(control(mainPage, kFolderField), folder) || !setChecked(control(mainPage, kDesktopIconBox), true)) {
+        run.child.kill();
+        fail("cannot fill in our main page", nullptr);
     }
-    HWND mainPage = waitForWindow(&info, isOurMainPage, true, &sample, start);
-    sample.pageMs = msSince(start);
-    sampleMemory(info.hProcess, &sample);
-    sample.pagePeakWorkingSet = sample.peakWorkingSet;
-    SendMessageA(GetDlgItem(mainPage, kFolderField), WM_SETTEXT, 0, (LPARAM)folder);
-    SendMessageA(GetDlgItem(mainPage, kDesktopIconBox), BM_SETCHECK, BST_CHECKED, 0);
-    click(mainPage, kInstallSelected);
-    HWND donePage = waitForWindow(&info, isOurDonePage, true, &sample, start);
-    sample.ms = msSince(start);
-    poll(info.hProcess, &sample, start);
-    click(donePage, kDoneOk);
-    if (waitForExit(&info, &sample, start, false) != 0) {
+    click(control(mainPage, kInstallSelected));
+    HWND donePage = run.waitForWindow(isOurDonePage, true);
+    run.sample.ms = msSince(run.start);
+    run.poll();
+    pressButton(donePage, kDoneOk);
+    if (run.waitForExit(false) != 0) {
         fail("our installer ended with a failure code", nullptr);
     }
-    endProcess(&info);
-    return sample;
+    return run.sample;
 }
 
 static Sample runPeer(const char* setup, const char* folder) {
-    char commandLine[1024];
     // The peer takes its folder as the last argument, unquoted.
-    snprintf(commandLine, sizeof commandLine, "\"%s\" /S /D=%s", setup, folder);
-    Sample sample = {0, 0, 0, 0, 0, 0};
-    PROCESS_INFORMATION info;
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
-    if (!startProcess(commandLine, &info)) {
-        fail("cannot start the peer installer", setup);
-    }
-    if (waitForExit(&info, &sample, start, true) != 0) {
+    Run run(quoted(setup) + " /S /D=" + folder, "cannot start the peer installer");
+    if (run.waitForExit(true) != 0) {
         fail("the peer installer ended with a failure code", nullptr);
     }
-    endProcess(&info);
-    return sample;
+    return run.sample;
 }
 
 // The peer through its own pages, as ours is driven: the folder comes with
 // the command line, the install button is pressed, and the run counts until
 // the page says the installation is through.
 static Sample runPeerPages(const char* setup, const char* folder) {
-    char commandLine[1024];
-    snprintf(commandLine, sizeof commandLine, "\"%s\" /D=%s", setup, folder);
-    Sample sample = {0, 0, 0, 0, 0, 0};
-    PROCESS_INFORMATION info;
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
-    if (!startProcess(commandLine, &info)) {
-        fail("cannot start the peer installer", setup);
-    }
-    HWND folderPage = waitForWindow(&info, isPeerFolderPage, false, &sample, start);
-    sample.pageMs = msSince(start);
-    sampleMemory(info.hProcess, &sample);
-    sample.pagePeakWorkingSet = sample.peakWorkingSet;
-    click(folderPage, kPeerNextButton);
-    HWND donePage = waitForWindow(&info, isPeerDonePage, false, &sample, start);
-    sample.ms = msSince(start);
-    poll(info.hProcess, &sample, start);
-    click(donePage, kPeerNextButton);
-    if (waitForExit(&info, &sample, start, false) != 0) {
+    Run run(quoted(setup) + " /D=" + folder, "cannot start the peer installer");
+    HWND folderPage = run.waitForWindow(isPeerFolderPage, false);
+    run.pageUp();
+    pressButton(folderPage, kPeerNextButton);
+    HWND donePage = run.waitForWindow(isPeerDonePage, false);
+    run.sample.ms = msSince(run.start);
+    run.poll();
+    pressButton(donePage, kPeerNextButton);
+    if (run.waitForExit(false) != 0) {
         fail("the peer installer ended with a failure code", nullptr);
     }
-    endProcess(&info);
-    return sample;
+    return run.sample;
 }
 
 static LONGLONG fileSize(const char* path) {

@@ -9,24 +9,22 @@
 #include "dirtree.h"
 #include "installerstate.h"
 #include "installtool.h"
+#include "messagebox.h"
 #include "oscalls.h"
 #include "pathutil.h"
 #include "payload.h"
 #include "protection.h"
 #include "shortcut.h"
+#include "wholefile.h"
 
 static const int kPathSize = 1024;
-static const int kMessageChars = 1014;
 static const char kProductName[] = "Orvel View Demo";
 
 int showInstallError(const char* fmt, ...) {
-    char message[kPathSize];
     va_list args;
     va_start(args, fmt);
-    vsnprintf(message, kMessageChars + 1, fmt, args);
+    showMessageV("Error - Installation Failed", fmt, args);
     va_end(args);
-    message[kMessageChars] = '\0';
-    os.messageBox(nullptr, message, "Error - Installation Failed", MB_OK);
     return 0;
 }
 
@@ -44,19 +42,14 @@ static int showCannotFullyWrite(const char* path) {
         path);
 }
 
-// Writes one carried program in a single write. A short write, or a flush or
-// close that fails, leaves no partial file. On a full disk the C library may
-// accept the whole write, keep its tail in the stream's buffer and fail only
-// when that is flushed; a C library that loses this failure at close (Wine's
-// does) would report a cut file as written, so the flush is checked itself.
+// Writes one carried program in a single write; a file not written whole is
+// not left behind.
 static int writeCarriedFile(const char* path, const unsigned char* bytes, int size) {
-    FILE* f = os.fileOpen(path, "wb");
-    if (!f) {
+    int written = writeWholeFile(path, bytes, (size_t)size);
+    if (written == kFileNotOpened) {
         return showInstallError("Cannot write file:\n%s\nPlease try a different folder.", path) + 9;
     }
-    bool complete = os.fileWrite(bytes, 1, (size_t)size, f) == (size_t)size && os.fileFlush(f) == 0;
-    if (os.fileClose(f) != 0 || !complete) {
-        os.fileRemove(path);
+    if (written != kFileWritten) {
         return showCannotFullyWrite(path) + 9;
     }
     return 0;

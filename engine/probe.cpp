@@ -2,17 +2,18 @@
 // writability probe and the existence test. Every call goes through os.
 #include <windows.h>
 
+#include <stdarg.h>
 #include <stdio.h>
 
 #include "dirtree.h"
 #include "installerstate.h"
+#include "messagebox.h"
 #include "oscalls.h"
 #include "targetrules.h"
+#include "wholefile.h"
 
 static const char kProbeContent[] = "[temporary]\r\n";
 const int kPathBufferSize = 1024;
-const int kMessageBufferSize = 1024;
-const int kMessageChars = 1014;
 const char kCannotWriteCaption[] = "Cannot write into Installation Path";
 const char kWrongPathCaption[] = "Wrong Installation Path";
 
@@ -27,6 +28,14 @@ int pathExists(const char* path, bool acceptFolders) {
     return 1;
 }
 
+int refuseUnwritableFolder(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    showMessageV(kCannotWriteCaption, fmt, args);
+    va_end(args);
+    return 9;
+}
+
 int checkDriveLetter() {
     if (startsWithDriveLetter(installerState.targetFolder)) {
         return 0;
@@ -36,20 +45,14 @@ int checkDriveLetter() {
     return 9;
 }
 
-// Writes and deletes the probe file. The few bytes stay in the stream's
-// buffer until it is flushed, so a full disk shows only then: the flush is
-// checked itself, since a C library may lose its failure at close (Wine's
-// does). A file that could not be flushed or closed has proved nothing.
+// Writes and deletes the probe file: a file that could not be written whole
+// has proved nothing.
 static bool writeProbeFile(const char* probePath) {
-    FILE* f = os.fileOpen(probePath, "wb");
-    if (!f) {
+    if (writeWholeFile(probePath, kProbeContent, sizeof kProbeContent - 1) != kFileWritten) {
         return false;
     }
-    size_t length = sizeof kProbeContent - 1;
-    bool complete = os.fileWrite(kProbeContent, 1, length, f) == length && os.fileFlush(f) == 0;
-    int closeResult = os.fileClose(f);
     os.fileRemove(probePath);
-    return complete && closeResult == 0;
+    return true;
 }
 
 int probeTargetFolder() {
@@ -63,14 +66,10 @@ int probeTargetFolder() {
     firstFolderToCreate(probePath, installerState.firstNewFolder, kFolderBufferSize);
     bool writable = createOutDirTree(probePath) == 0 && writeProbeFile(probePath);
     if (!writable) {
-        static_assert(kMessageChars < kMessageBufferSize, "message bound must leave room for the terminator");
-        char message[kMessageBufferSize];
-        snprintf(message, kMessageChars + 1,
-                 "Please make sure that the folder\n\n%s\n\ncan be written to. You may need administrator "
-                 "rights.\n\nOn Windows XP: run the installer using \"Run As\" as Administrator.",
-                 folder);
-        os.messageBox(nullptr, message, kCannotWriteCaption, MB_OK);
-        return 9;
+        return refuseUnwritableFolder(
+            "Please make sure that the folder\n\n%s\n\ncan be written to. You may need administrator "
+            "rights.\n\nOn Windows XP: run the installer using \"Run As\" as Administrator.",
+            folder);
     }
 
     // The installation creates the folder anew; a probe leaves no trace of it.

@@ -13,7 +13,6 @@
 #include "targetrules.h"
 
 static const int kPathSize = 1024;
-static const int kMessageChars = 1014;
 
 int checkProgramsNotInUse() {
     // The paths the installation writes: without the trailing backslashes
@@ -27,13 +26,9 @@ int checkProgramsNotInUse() {
         char path[kPathSize];
         snprintf(path, sizeof path, "%s\\%s", folder, file);
         if (fileInUse(path)) {
-            char message[kPathSize];
-            snprintf(message, kMessageChars + 1,
-                     "The file\n\n%s\n\nis in use by a running program.\n\nPlease close Orvel View Demo, then press "
-                     "the install button again.",
-                     path);
-            os.messageBox(nullptr, message, kCannotWriteCaption, MB_OK);
-            return 9;
+            return refuseUnwritableFolder("The file\n\n%s\n\nis in use by a running program.\n\nPlease close "
+                                          "Orvel View Demo, then press the install button again.",
+                                          path);
         }
     }
     return 0;

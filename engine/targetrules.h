@@ -26,6 +26,10 @@ int checkProgramsNotInUse();
 // The caption of the boxes that refuse a folder which cannot be written.
 extern const char kCannotWriteCaption[];
 
+// Refuses targetFolder as one that cannot be written: shows the message
+// formatted from fmt under kCannotWriteCaption and returns 9.
+int refuseUnwritableFolder(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // 1 when path names an existing file, or with acceptFolders any existing
 // file-system object; else 0.
 int pathExists(const char* path, bool acceptFolders);

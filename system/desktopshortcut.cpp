@@ -2,6 +2,7 @@
 #include <wchar.h>
 
 #include "installtool.h"
+#include "linkbuilder.h"
 #include "linkfolder.h"
 #include "linktarget.h"
 #include "oscalls.h"
@@ -143,34 +144,15 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
         !appendWide(linkPath, kWideTextSize, wanted) || !appendWide(linkPath, kWideTextSize, L".lnk")) {
         return kDesktopNoLink;
     }
-    if (target && !linkCanHoldTarget(target)) {
-        return kShortcutNotSaved;
-    }
-
-    IShellLinkA* link = nullptr;
-    HRESULT hr = os.coCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
-                                     (void**)&link);
-    if (FAILED(hr) || !link) {
+    LinkProperties properties = {target, "", arguments, workDir};
+    switch (saveShellLink(linkPath, properties, FALSE)) {
+    case kLinkSaved:
+        return kDesktopDone;
+    case kLinkNoObject:
         return kDesktopNoLink;
-    }
-    // A link is saved only with every property it was asked to have: one
-    // without its target or its working folder would be a broken link.
-    bool complete = (!target || SUCCEEDED(link->SetPath(target))) && SUCCEEDED(link->SetDescription("")) &&
-                    (!arguments || SUCCEEDED(link->SetArguments(arguments))) &&
-                    (!workDir || SUCCEEDED(link->SetWorkingDirectory(workDir)));
-    if (!complete) {
-        link->Release();
+    case kLinkNoPersist:
+        return kDesktopNoPersist;
+    default:
         return kShortcutNotSaved;
     }
-    IPersistFile* file = nullptr;
-    hr = link->QueryInterface(__uuidof(IPersistFile), (void**)&file);
-    if (FAILED(hr) || !file) {
-        link->Release();
-        return kDesktopNoPersist;
-    }
-    // A shortcut that was not written is not reported as made.
-    hr = file->Save(linkPath, FALSE);
-    file->Release();
-    link->Release();
-    return hr == S_OK ? (int)kDesktopDone : (int)kShortcutNotSaved;
 }

@@ -1,7 +1,5 @@
 #include "linkfolder.h"
 
-#include <string.h>
-
 #include "oscalls.h"
 
 void freeShellItem(IMalloc* alloc, LPITEMIDLIST item) {
@@ -40,8 +38,4 @@ bool linkFolderPath(int csidl, char* out, int capacity) {
         alloc->Release();
     }
     return hasPath;
-}
-
-bool linkCanHoldTarget(const char* target) {
-    return strlen(target) < MAX_PATH;
 }

@@ -13,8 +13,3 @@ bool linkFolderPath(int csidl, char* out, int capacity);
 // Frees an item list the shell handed out, through its allocator when there
 // is one (the shell's allocator is the COM task allocator).
 void freeShellItem(IMalloc* alloc, LPITEMIDLIST item);
-
-// Whether a shell link can hold target: its path fields take fewer than
-// MAX_PATH characters. A longer target is kept garbled (Wine's link object
-// keeps two stray characters of it), so such a link would lead nowhere.
-bool linkCanHoldTarget(const char* target);

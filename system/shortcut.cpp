@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "installtool.h"
+#include "linkbuilder.h"
 #include "linkfolder.h"
 #include "oscalls.h"
 
@@ -24,7 +25,7 @@ int InstallTool::createShortcut(int csidl, const char* subFolder, const char* li
         return kShortcutNotSaved; // a cut path would name some other file
     }
     if (!linkCanHoldTarget(target)) {
-        return kShortcutNotSaved;
+        return kShortcutNotSaved; // refused before its folder is made, which would stay empty
     }
     if (hasSubFolder) {
         // One level only. It usually fails because the folder is there from an
@@ -34,31 +35,13 @@ int InstallTool::createShortcut(int csidl, const char* subFolder, const char* li
         os.createDirectory(subPath, nullptr);
     }
 
-    IShellLinkA* link = nullptr;
-    HRESULT hr = os.coCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
-                                     (void**)&link);
-    if (FAILED(hr) || !link) {
+    WCHAR widePath[kWideLinkPathSize];
+    if (os.multiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, kWideLinkPathSize) <= 0) {
         return kShortcutNotSaved;
     }
-    // A link without its target would lead nowhere.
-    if (FAILED(link->SetPath(target))) {
-        link->Release();
-        return kShortcutNotSaved;
-    }
-
-    int result = kShortcutNotSaved;
-    IPersistFile* file = nullptr;
-    hr = link->QueryInterface(__uuidof(IPersistFile), (void**)&file);
-    if (SUCCEEDED(hr) && file) {
-        WCHAR widePath[kWideLinkPathSize];
-        if (os.multiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, kWideLinkPathSize) > 0 &&
-            file->Save(widePath, TRUE) == S_OK) {
-            result = kToolOk;
-        }
-        file->Release();
-    }
-    link->Release();
-    return result;
+    // A Start-menu shortcut has its target and nothing else.
+    LinkProperties properties = {target, nullptr, nullptr, nullptr};
+    return saveShellLink(widePath, properties, TRUE) == kLinkSaved ? (int)kToolOk : (int)kShortcutNotSaved;
 }
 
 void startMenuShortcut(const char* subFolder, const char* linkName, const char* target) {

@@ -1,7 +1,8 @@
 #include "driver.h"
 
-// Longest a sent message may wait for the program to answer.
-static const UINT kAnswerMs = 5000;
+// Longest a sent message may wait for the program to answer (a busy machine
+// may keep a program from answering for some seconds).
+static const UINT kAnswerMs = 20000;
 
 static void letGo(PROCESS_INFORMATION& info) {
     if (info.hProcess) {
@@ -18,16 +19,34 @@ DrivenProgram::~DrivenProgram() {
     letGo(info);
 }
 
-bool DrivenProgram::start(const std::string& commandLine) {
+bool DrivenProgram::start(const std::string& commandLine, const std::wstring& environment) {
     kill();
     letGo(info);
     failure.clear();
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
+    std::wstring block = environment;
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, block.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
+                        block.empty() ? nullptr : &block[0], nullptr, &startup, &info)) {
         failure = "cannot start " + commandLine + ", error " + std::to_string(GetLastError());
+        info = {};
+        return false;
+    }
+    return true;
+}
+
+bool DrivenProgram::adopt(HWND window) {
+    kill();
+    letGo(info);
+    failure.clear();
+    GetWindowThreadProcessId(window, &info.dwProcessId);
+    info.hProcess = info.dwProcessId ? OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE,
+                                                   FALSE, info.dwProcessId)
+                                     : nullptr;
+    if (!info.hProcess) {
+        failure = "cannot open the program of window \"" + windowText(window) + "\"";
         info = {};
         return false;
     }
@@ -66,7 +85,7 @@ bool DrivenProgram::waitForExit(DWORD timeoutMs, DWORD* exitCode) {
 namespace {
 
 struct WindowSearch {
-    DWORD pid;
+    DWORD pid; // 0: any program
     const std::function<bool(HWND)>* match;
     HWND found;
     std::vector<HWND>* all; // collects every match when set
@@ -76,7 +95,7 @@ BOOL CALLBACK visitTopWindow(HWND w, LPARAM param) {
     WindowSearch* s = (WindowSearch*)param;
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    if (pid == s->pid && IsWindowVisible(w) && (*s->match)(w)) {
+    if ((!s->pid || pid == s->pid) && IsWindowVisible(w) && (*s->match)(w)) {
         s->found = w;
         if (s->all) {
             s->all->push_back(w);
@@ -95,6 +114,10 @@ BOOL CALLBACK collectChild(HWND w, LPARAM param) {
 } // namespace
 
 HWND DrivenProgram::waitForWindow(const std::function<bool(HWND)>& match, const std::string& what, DWORD timeoutMs) {
+    if (!info.hProcess) {
+        failure = "no program was started, so no " + what + " can appear";
+        return nullptr;
+    }
     DWORD started = GetTickCount();
     for (;;) {
         WindowSearch s = {info.dwProcessId, &match, nullptr, nullptr};
@@ -117,6 +140,17 @@ HWND DrivenProgram::waitForWindow(const std::function<bool(HWND)>& match, const 
         }
         Sleep(50);
     }
+}
+
+HWND waitForAnyWindow(const std::function<bool(HWND)>& match, DWORD timeoutMs) {
+    WindowSearch s = {0, &match, nullptr, nullptr};
+    waitUntil(
+        [&] {
+            EnumWindows(visitTopWindow, (LPARAM)&s);
+            return s.found != nullptr;
+        },
+        timeoutMs);
+    return s.found;
 }
 
 std::vector<HWND> DrivenProgram::visibleWindows(const std::function<bool(HWND)>& match) const {
@@ -146,7 +180,7 @@ bool DrivenProgram::waitForClose(HWND window, DWORD timeoutMs) {
     return false;
 }
 
-bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs, DWORD stepMs) {
     DWORD started = GetTickCount();
     for (;;) {
         if (done()) {
@@ -155,7 +189,7 @@ bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
         if (GetTickCount() - started >= timeoutMs) {
             return false;
         }
-        Sleep(50);
+        Sleep(stepMs);
     }
 }
 
@@ -165,14 +199,22 @@ std::string className(HWND window) {
     return name;
 }
 
-std::string windowText(HWND window) {
-    std::vector<char> text(8192, '\0');
+bool askText(HWND window, std::string* text) {
+    std::vector<char> buffer(1 << 16, '\0'); // the viewer's view answers with a screenful of lines
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), (LPARAM)text.data(), SMTO_ABORTIFHUNG, kAnswerMs,
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), (LPARAM)buffer.data(), SMTO_ABORTIFHUNG, kAnswerMs,
                              &copied)) {
-        return "";
+        text->clear();
+        return false;
     }
-    return std::string(text.data(), copied < text.size() ? copied : text.size() - 1);
+    text->assign(buffer.data(), copied < buffer.size() ? copied : buffer.size() - 1);
+    return true;
+}
+
+std::string windowText(HWND window) {
+    std::string text;
+    askText(window, &text);
+    return text;
 }
 
 HWND control(HWND page, int id) {
@@ -183,6 +225,15 @@ std::vector<HWND> childWindows(HWND parent) {
     std::vector<HWND> children;
     EnumChildWindows(parent, collectChild, (LPARAM)&children);
     return children;
+}
+
+HWND childOfClass(HWND parent, const char* kind) {
+    for (HWND child : childWindows(parent)) {
+        if (className(child) == kind) {
+            return child;
+        }
+    }
+    return nullptr;
 }
 
 bool setText(HWND edit, const std::string& text) {
@@ -238,6 +289,10 @@ bool isChecked(HWND checkBox) {
 
 void click(HWND button) {
     PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button);
+}
+
+void pressButton(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
 }
 
 void pressKey(HWND target, UINT vk) {
@@ -322,8 +377,7 @@ bool hasOnlyOkButton(const MessageBoxContents& box) {
 }
 
 void pressOk(HWND box) {
-    HWND ok = GetDlgItem(box, IDOK);
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)ok);
+    pressButton(box, IDOK);
 }
 
 std::string treeItemText(HANDLE process, HWND tree, HTREEITEM item) {

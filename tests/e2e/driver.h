@@ -29,9 +29,14 @@ struct DrivenProgram {
     DrivenProgram(const DrivenProgram&) = delete;
     DrivenProgram& operator=(const DrivenProgram&) = delete;
 
-    // Starts commandLine (program path first, quoted where it has blanks).
-    // A program this object started before is killed and let go first.
-    bool start(const std::string& commandLine);
+    // Starts commandLine (program path first, quoted where it has blanks),
+    // with environment when given (a block of wide NAME=VALUE texts, each
+    // ended by a zero, and one more zero at the end). A program this object
+    // started before is killed and let go first.
+    bool start(const std::string& commandLine, const std::wstring& environment = L"");
+    // Takes over the program that shows window, one that this object did not
+    // start (a program that another one started), to wait for or kill it.
+    bool adopt(HWND window);
     bool running() const;
     void kill();
 
@@ -52,13 +57,22 @@ struct DrivenProgram {
     bool waitForClose(HWND window, DWORD timeoutMs);
 };
 
-// Polls done every 50 ms until it holds or timeoutMs has passed.
-bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs);
+// Polls done every stepMs until it holds or timeoutMs has passed.
+bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs, DWORD stepMs = 50);
+// A visible top-level window of any program that match accepts (a program
+// may hand its work to another one, whose windows are not its own); null
+// after timeoutMs.
+HWND waitForAnyWindow(const std::function<bool(HWND)>& match, DWORD timeoutMs);
 
 std::string className(HWND window);
-std::string windowText(HWND window); // WM_GETTEXT, so it works for edits of other processes
+// WM_GETTEXT, so it works for edits of other processes; false when the
+// window does not answer.
+bool askText(HWND window, std::string* text);
+std::string windowText(HWND window); // askText's text, or an empty one
 HWND control(HWND page, int id);
 std::vector<HWND> childWindows(HWND parent);
+// The first window of the class below parent, at any depth, or null.
+HWND childOfClass(HWND parent, const char* kind);
 
 // Controls. Commands are posted, so that a box the program opens in answer
 // cannot block the test.
@@ -71,6 +85,9 @@ std::wstring windowTextW(HWND window);
 bool setChecked(HWND checkBox, bool checked);
 bool isChecked(HWND checkBox);
 void click(HWND button);             // the WM_COMMAND that a click sends its dialog
+// The WM_COMMAND of button id, sent to dialog whether the button is there or
+// not: a message box without a Cancel button takes IDCANCEL as Escape.
+void pressButton(HWND dialog, int id);
 void pressKey(HWND target, UINT vk); // key down and up, as the keyboard gives them
 HWND focusedWindow(HWND page);       // the page's keyboard focus, or null
 void pressEnter(HWND page);          // to the focused control of the page

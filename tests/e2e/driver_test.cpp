@@ -16,6 +16,11 @@ std::string fixture(const char* mode) {
     return "\"" + wineHostPath(OV_E2E_FIXTURE) + "\" " + mode;
 }
 
+// Starts the fixture in mode and waits for the message box it shows.
+HWND boxOf(DrivenProgram& program, const char* mode) {
+    return program.start(fixture(mode)) ? program.waitForMessageBox(kWaitWindow) : nullptr;
+}
+
 std::string screenshotPath(const char* name) {
     CreateDirectoryA(wineHostPath(OV_SCREENSHOT_DIR).c_str(), nullptr);
     return wineHostPath(OV_SCREENSHOT_DIR) + "\\" + name;
@@ -25,8 +30,7 @@ std::string screenshotPath(const char* name) {
 
 TEST(Driver, ReadsAnOkBoxAndPressesOk) {
     DrivenProgram program;
-    ASSERT_TRUE(program.start(fixture("box-ok"))) << program.failure;
-    HWND box = program.waitForMessageBox(kWaitWindow);
+    HWND box = boxOf(program, "box-ok");
     ASSERT_TRUE(box) << program.failure;
 
     MessageBoxContents shown = readMessageBox(box);
@@ -44,8 +48,7 @@ TEST(Driver, ReadsAnOkBoxAndPressesOk) {
 
 TEST(Driver, TellsABoxWithMoreButtonsAndAnIcon) {
     DrivenProgram program;
-    ASSERT_TRUE(program.start(fixture("box-question"))) << program.failure;
-    HWND box = program.waitForMessageBox(kWaitWindow);
+    HWND box = boxOf(program, "box-question");
     ASSERT_TRUE(box) << program.failure;
 
     MessageBoxContents shown = readMessageBox(box);
@@ -89,8 +92,7 @@ TEST(Driver, CannotStartAMissingProgram) {
 
 TEST(Driver, TellsAPictureThatLacksAFrameOrAControl) {
     DrivenProgram program;
-    ASSERT_TRUE(program.start(fixture("box-ok"))) << program.failure;
-    HWND box = program.waitForMessageBox(kWaitWindow);
+    HWND box = boxOf(program, "box-ok");
     ASSERT_TRUE(box) << program.failure;
     ASSERT_EQ(saveScreenshot({box}, screenshotPath("fixture-box.png")), "");
     Picture shown;

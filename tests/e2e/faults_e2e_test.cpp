@@ -102,13 +102,10 @@ std::string repeat(char c, size_t n) {
 }
 
 struct FaultsE2E : InstallerSession {
-    static void cleanUp() {
-        removeInstallationTraces();
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tamberlin"); // only when nothing else is under it
-        removeTree(kTextRoot);
-        removeTree(kAgainRoot);
-        removeTree(programFilesTarget()); // where an unguarded second press would install
-        emptySmallDrive();
+    FaultsE2E() {
+        // programFilesTarget(): where an unguarded second press would install.
+        ownFolders = {kTextRoot, kAgainRoot, programFilesTarget()};
+        ownCleanUp = emptySmallDrive;
     }
 
     static void emptySmallDrive() {
@@ -117,16 +114,6 @@ struct FaultsE2E : InstallerSession {
         for (const std::string& path : left) {
             removeTree(path);
         }
-    }
-
-    void SetUp() override {
-        InstallerSession::SetUp();
-        cleanUp();
-    }
-
-    void TearDown() override {
-        InstallerSession::TearDown();
-        cleanUp();
     }
 
     // Skips, saying why, when the fixture could not mount T: and R:.

@@ -22,29 +22,11 @@ const char kHelp1103[] = "Install for all users, with separate config files per 
 const char kHelp1105[] = "Command line friendly installation, binary and config in one short folder.";
 
 struct InstallerE2E : InstallerSession {
-    // Every folder any of these tests installs into or makes.
-    static std::vector<std::string> folders() {
-        return {"c:\\app\\ovdemo", programFilesTarget(), "S:\\ovdemo",  "S:\\ovfile",
-                "S:\\ovfail",      "S:\\ovpick",         "S:\\ovadmin"};
-    }
-
-    static void cleanUp() {
-        removeInstallationTraces();
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tamberlin"); // only when nothing else is under it
-        for (const std::string& folder : folders()) {
-            removeTree(folder);
-        }
-        RemoveDirectoryA("c:\\app"); // only when empty
-    }
-
-    void SetUp() override {
-        InstallerSession::SetUp();
-        cleanUp();
-    }
-
-    void TearDown() override {
-        InstallerSession::TearDown();
-        cleanUp();
+    InstallerE2E() {
+        // Every folder any of these tests installs into or makes.
+        ownFolders = {"c:\\app\\ovdemo", programFilesTarget(), "S:\\ovdemo",  "S:\\ovfile",
+                      "S:\\ovfail",      "S:\\ovpick",         "S:\\ovadmin"};
+        ownCleanUp = [] { RemoveDirectoryA("c:\\app"); }; // only when empty
     }
 };
 

@@ -60,15 +60,6 @@ bool isFolderDialog(HWND w) {
     return false;
 }
 
-HWND childOfClass(HWND parent, const char* kind) {
-    for (HWND child : childWindows(parent)) {
-        if (className(child) == kind) {
-            return child;
-        }
-    }
-    return nullptr;
-}
-
 std::string unmappedDrive() {
     DWORD drives = GetLogicalDrives();
     for (char letter = 'Q'; letter <= 'Y'; letter++) {
@@ -79,13 +70,26 @@ std::string unmappedDrive() {
     return "";
 }
 
+void InstallerSession::cleanUp() {
+    removeInstallationTraces();
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tamberlin"); // only when nothing else is under it
+    for (const std::string& folder : ownFolders) {
+        removeTree(folder);
+    }
+    if (ownCleanUp) {
+        ownCleanUp();
+    }
+}
+
 void InstallerSession::SetUp() {
     const char* display = getenv("DISPLAY");
     ASSERT_TRUE(display && *display) << "no display: run the tests through scripts/test, which provides one";
+    cleanUp();
 }
 
 void InstallerSession::TearDown() {
     installer.kill();
+    cleanUp();
 }
 
 void InstallerSession::open(const std::string& arguments) {
@@ -131,6 +135,13 @@ void InstallerSession::expectExitCode0() {
     DWORD code = 99;
     ASSERT_TRUE(installer.waitForExit(kWaitExit, &code)) << installer.failure;
     EXPECT_EQ(code, 0u);
+}
+
+void InstallerSession::finishOnCompletionPage() {
+    HWND done = waitForCompletionPage();
+    ASSERT_TRUE(done) << installer.failure;
+    click(control(done, kDoneOk));
+    expectExitCode0();
 }
 
 void InstallerSession::expectInstalled(const std::string& folder, Desktop desktop) {

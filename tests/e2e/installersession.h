@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "driver.h"
 #include "installcheck.h"
@@ -38,7 +40,6 @@ bool samePath(const std::string& a, const std::string& b);
 bool isMainPage(HWND w);
 bool isCompletionPage(HWND w);
 bool isFolderDialog(HWND w);
-HWND childOfClass(HWND parent, const char* kind);
 
 // A drive letter that Wine does not map, for a folder that cannot be created.
 std::string unmappedDrive();
@@ -47,7 +48,18 @@ struct InstallerSession : testing::Test {
     DrivenProgram installer;
     HWND page = nullptr;
 
-    // Fails the test when there is no display to drive the installer on.
+    // What a suite leaves behind besides an installation's records and links:
+    // its folders (or files), removed with all they hold, and what ownCleanUp
+    // removes. A suite names them in its constructor; they are gone before
+    // each test and after it.
+    std::vector<std::string> ownFolders;
+    std::function<void()> ownCleanUp;
+    // The installation's records and links, the maker's key when nothing else
+    // is under it, and the suite's own things.
+    void cleanUp();
+
+    // Fails the test when there is no display to drive the installer on;
+    // cleans up before and after (the installer ended first).
     void SetUp() override;
     void TearDown() override;
 
@@ -64,6 +76,9 @@ struct InstallerSession : testing::Test {
 
     HWND waitForCompletionPage();
     void expectExitCode0();
+    // Waits for the completion page, presses its OK and expects the program
+    // to end with 0.
+    void finishOnCompletionPage();
 
     // The whole installation in folder, with the desktop shortcut where asked
     // (or with the desktop left to the caller).

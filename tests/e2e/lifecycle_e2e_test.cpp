@@ -39,31 +39,8 @@ bool keyExists(HKEY root, const char* key) {
 
 // The uninstaller hands its work to a copy of itself, a new process: its
 // boxes are looked for among the windows of every process.
-struct AnyProcessBox {
-    HWND box;
-};
-
-BOOL CALLBACK findUninstallBox(HWND w, LPARAM param) {
-    if (IsWindowVisible(w) && isMessageBox(w) && windowText(w) == kUninstallCaption) {
-        ((AnyProcessBox*)param)->box = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND waitForUninstallBox() {
-    AnyProcessBox found = {nullptr};
-    waitUntil(
-        [&] {
-            EnumWindows(findUninstallBox, (LPARAM)&found);
-            return found.box != nullptr;
-        },
-        kWaitWindow);
-    return found.box;
-}
-
-void press(HWND box, int id) {
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(box, id));
+bool isUninstallBox(HWND w) {
+    return isMessageBox(w) && windowText(w) == kUninstallCaption;
 }
 
 // What the viewer's view shows: it answers WM_GETTEXT with its visible lines.
@@ -75,34 +52,8 @@ std::string viewerShows(HWND mainWindow) {
     return windowText(view);
 }
 
-struct LifecycleE2E : testing::Test {
-    static void cleanUp() {
-        removeInstallationTraces();
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tamberlin");
-        removeTree(kRoot);
-    }
-    void SetUp() override {
-        const char* display = getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "no display: run the tests through scripts/test, which provides one";
-        cleanUp();
-        ASSERT_TRUE(CreateDirectoryA(kRoot.c_str(), nullptr));
-    }
-    void TearDown() override { cleanUp(); }
-
-    void installThroughTheMainPage() {
-        DrivenProgram installer;
-        ASSERT_TRUE(installer.start("\"" + wineHostPath(OV_INSTALLER) + "\"")) << installer.failure;
-        HWND page = installer.waitForWindow(isMainPage, "main page", kWaitWindow);
-        ASSERT_TRUE(page) << installer.failure;
-        ASSERT_TRUE(typeText(control(page, kFolderField), kTarget));
-        click(control(page, kInstallSelected));
-        HWND done = installer.waitForWindow(isCompletionPage, "completion page", kWaitWindow);
-        ASSERT_TRUE(done) << installer.failure;
-        click(control(done, kDoneOk));
-        DWORD exitCode = 99;
-        ASSERT_TRUE(installer.waitForExit(kWaitExit, &exitCode)) << installer.failure;
-        ASSERT_EQ(exitCode, 0u);
-    }
+struct LifecycleE2E : InstallerSession {
+    LifecycleE2E() { ownFolders = {kRoot}; }
 
     // Starts the installed viewer on file and gives its title and what it shows.
     void view(const std::string& file, std::string* title, std::string* shown) {
@@ -125,12 +76,10 @@ struct LifecycleE2E : testing::Test {
     void answerUninstall(const std::string& command, int answer, std::string* question, DWORD* exitCode) {
         DrivenProgram uninstaller;
         ASSERT_TRUE(uninstaller.start(command)) << uninstaller.failure;
-        HWND box = uninstaller.waitForMessageBox(kWaitWindow);
+        HWND box = uninstaller.waitForWindow(isUninstallBox, "question", kWaitWindow);
         ASSERT_TRUE(box) << uninstaller.failure;
-        MessageBoxContents asked = readMessageBox(box);
-        EXPECT_EQ(asked.caption, kUninstallCaption);
-        *question = asked.text;
-        press(box, answer);
+        *question = readMessageBox(box).text;
+        pressButton(box, answer);
         ASSERT_TRUE(uninstaller.waitForExit(kWaitExit, exitCode)) << uninstaller.failure;
     }
 };
@@ -138,7 +87,9 @@ struct LifecycleE2E : testing::Test {
 } // namespace
 
 TEST_F(LifecycleE2E, InstallViewAndRemove) {
-    installThroughTheMainPage();
+    ASSERT_NO_FATAL_FAILURE(open());
+    installTo(kTarget);
+    ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
     ASSERT_TRUE(fileExists(kTarget + "\\oview.exe"));
     std::string command = reg(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
     ASSERT_EQ(command, "\"" + kTarget + "\\ovremove.exe\"");
@@ -178,21 +129,22 @@ TEST_F(LifecycleE2E, InstallViewAndRemove) {
     // Yes: the uninstaller hands over to its copy, which removes and reports.
     answerUninstall(command, IDYES, &question, &exitCode);
     EXPECT_EQ(exitCode, 0u);
-    HWND report = waitForUninstallBox();
+    HWND report = waitForAnyWindow(isUninstallBox, kWaitWindow);
     ASSERT_TRUE(report);
+    DrivenProgram copy;
+    ASSERT_TRUE(copy.adopt(report)) << copy.failure;
     MessageBoxContents said = readMessageBox(report);
     EXPECT_EQ(said.text.rfind("Orvel View Demo has been removed.", 0), 0u) << said.text;
     EXPECT_EQ(said.text.find("Could not be removed"), std::string::npos) << said.text;
     pressOk(report);
-    waitUntil([&] { return !IsWindow(report); }, kWaitWindow);
+    exitCode = 99;
+    ASSERT_TRUE(copy.waitForExit(kWaitExit, &exitCode)) << copy.failure;
+    EXPECT_EQ(exitCode, 0u) << "the copy's removal";
 
     EXPECT_FALSE(fileExists(kTarget + "\\oview.exe"));
     EXPECT_TRUE(waitUntil([&] { return !fileExists(kTarget + "\\ovremove.exe"); }, kWaitExit))
         << "the uninstaller's own file goes too";
-    EXPECT_FALSE(folderExists(commonStartMenuFolder()));
-    EXPECT_FALSE(folderExists(userStartMenuFolder()));
-    EXPECT_FALSE(fileExists(userDesktopLink()));
-    EXPECT_FALSE(fileExists(commonDesktopLink()));
+    expectNoLinks();
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, kInstallDirKey));
     EXPECT_EQ(readFile(kTarget + "\\settings.ini"), "[view]\nzoom=2\n") << "the user's file stays, and its folder";
@@ -200,9 +152,7 @@ TEST_F(LifecycleE2E, InstallViewAndRemove) {
     // Once removed, an uninstaller run again has nothing to do.
     std::string again = kRoot + "\\again";
     ASSERT_TRUE(CreateDirectoryA(again.c_str(), nullptr));
-    int size = 0;
-    const unsigned char* bytes = uninstallerPayload(&size);
-    writeFile(again + "\\ovremove.exe", std::string((const char*)bytes, (size_t)size));
+    writeFile(again + "\\ovremove.exe", payloadText(uninstallerPayload));
     DrivenProgram second;
     ASSERT_TRUE(second.start("\"" + again + "\\ovremove.exe\"")) << second.failure;
     HWND box = second.waitForMessageBox(kWaitWindow);

@@ -66,27 +66,7 @@ std::map<std::string, std::string> installationState() {
 }
 
 struct ReinstallE2E : InstallerSession {
-    static void cleanUp() {
-        removeInstallationTraces();
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tamberlin");
-        removeTree(kRoot);
-    }
-    void SetUp() override {
-        InstallerSession::SetUp();
-        cleanUp();
-        ASSERT_TRUE(CreateDirectoryA(kRoot.c_str(), nullptr));
-    }
-    void TearDown() override {
-        InstallerSession::TearDown();
-        cleanUp();
-    }
-
-    void finishOnCompletionPage() {
-        HWND done = waitForCompletionPage();
-        ASSERT_TRUE(done) << installer.failure;
-        click(control(done, kDoneOk));
-        expectExitCode0();
-    }
+    ReinstallE2E() { ownFolders = {kRoot}; }
 };
 
 } // namespace

@@ -7,11 +7,13 @@
 #include <shlobj.h>
 #include <stdio.h>
 
+#include <list>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "cmdline.h"
+#include "driver.h"
 #include "fileinuse.h"
 #include "install.h"
 #include "installcheck.h"
@@ -28,120 +30,45 @@ namespace {
 const char kCaption[] = "Orvel View Demo Uninstall";
 const DWORD kBoundMs = 60 * 1000; // a bound for waiting, never a measure
 
-// ---- driving other processes and their message boxes ----
-
-struct BoxSearch {
-    std::string caption;
-    DWORD pid; // 0: any process
-    HWND found;
-};
-
-BOOL CALLBACK matchBox(HWND wnd, LPARAM param) {
-    BoxSearch* s = (BoxSearch*)param;
-    char text[256];
-    char cls[64];
-    DWORD pid = 0;
-    GetWindowThreadProcessId(wnd, &pid);
-    if (!IsWindowVisible(wnd) || (s->pid && pid != s->pid) || !GetClassNameA(wnd, cls, sizeof cls) ||
-        strcmp(cls, "#32770") != 0) {
-        return TRUE;
-    }
-    GetWindowTextA(wnd, text, sizeof text);
-    if (s->caption == text) {
-        s->found = wnd;
-        return FALSE;
-    }
-    return TRUE;
+bool isUninstallBox(HWND w) {
+    return isMessageBox(w) && windowText(w) == kCaption;
 }
 
-// A top-level message box with this caption, of process pid (0: any), once
-// it shows; nullptr when none showed within the bound.
-HWND waitForBox(const std::string& caption, DWORD pid) {
-    for (DWORD waited = 0; waited < kBoundMs; waited += 50) {
-        BoxSearch s{caption, pid, nullptr};
-        EnumWindows(matchBox, (LPARAM)&s);
-        if (s.found) {
-            return s.found;
-        }
-        Sleep(50);
-    }
-    return nullptr;
-}
-
-BOOL CALLBACK collectStatic(HWND wnd, LPARAM param) {
-    char cls[64];
-    if (GetClassNameA(wnd, cls, sizeof cls) && _stricmp(cls, "Static") == 0) {
-        char text[16384];
-        if (GetWindowTextA(wnd, text, sizeof text) > 0) {
-            *(std::string*)param += text;
+// The environment of this program with TEMP and TMP set to temp, as a block
+// for a program started with it.
+std::wstring environmentWithTemp(const std::wstring& temp) {
+    std::wstring env;
+    wchar_t* block = GetEnvironmentStringsW();
+    for (const wchar_t* v = block; *v; v += wcslen(v) + 1) {
+        if (_wcsnicmp(v, L"TEMP=", 5) != 0 && _wcsnicmp(v, L"TMP=", 4) != 0) {
+            env += v;
+            env.push_back(L'\0');
         }
     }
-    return TRUE;
+    FreeEnvironmentStringsW(block);
+    env += L"TEMP=" + temp;
+    env.push_back(L'\0');
+    env += L"TMP=" + temp;
+    env.push_back(L'\0');
+    return env; // the string's own zero ends the block
 }
 
-// The box's message, as its text control shows it.
-std::string boxText(HWND box) {
-    std::string text;
-    EnumChildWindows(box, collectStatic, (LPARAM)&text);
-    return text;
-}
-
-// After a button of box was pressed: the next box of process pid, once box
-// has gone; nullptr when none showed within the bound.
-HWND nextBox(HWND box, DWORD pid) {
-    for (DWORD waited = 0; IsWindow(box) && waited < kBoundMs; waited += 50) {
-        Sleep(50);
-    }
-    return IsWindow(box) ? nullptr : waitForBox(kCaption, pid);
-}
-
-struct ViewerSearch {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK matchViewer(HWND wnd, LPARAM param) {
-    ViewerSearch* s = (ViewerSearch*)param;
-    char cls[64];
-    DWORD pid = 0;
-    GetWindowThreadProcessId(wnd, &pid);
-    if (pid == s->pid && IsWindowVisible(wnd) && GetClassNameA(wnd, cls, sizeof cls) &&
-        strcmp(cls, "OrvelViewMain") == 0) {
-        s->found = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The main window of the viewer process pid, once it shows.
-HWND waitForViewer(DWORD pid) {
-    for (DWORD waited = 0; waited < kBoundMs; waited += 50) {
-        ViewerSearch s{pid, nullptr};
-        EnumWindows(matchViewer, (LPARAM)&s);
-        if (s.found) {
-            return s.found;
-        }
-        Sleep(50);
-    }
-    return nullptr;
-}
-
-bool hasButton(HWND box, int id) {
-    return GetDlgItem(box, id) != nullptr;
-}
-
-void press(HWND box, int id) {
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(box, id));
-}
-
-// Exit code of process, or -1 when it did not end within the bound.
-long waitForExit(HANDLE process) {
-    if (WaitForSingleObject(process, kBoundMs) != WAIT_OBJECT_0) {
-        return -1;
-    }
+// The program's exit code, or -1 when it did not end within the bound.
+long exitOf(DrivenProgram& program) {
     DWORD code = 0;
-    GetExitCodeProcess(process, &code);
-    return (long)code;
+    return program.waitForExit(kBoundMs, &code) ? (long)code : -1;
+}
+
+// The uninstaller's box of program, once it shows; null (and the program
+// killed) when none showed within the bound.
+HWND boxOf(DrivenProgram& program) {
+    return program.waitForWindow(isUninstallBox, "box \"" + std::string(kCaption) + "\"", kBoundMs);
+}
+
+// After a button of box was pressed: the next box of program, once box has
+// gone; null when none showed within the bound.
+HWND nextBox(DrivenProgram& program, HWND box) {
+    return program.waitForClose(box, kBoundMs) ? boxOf(program) : nullptr;
 }
 
 std::string tempFolder() {
@@ -167,18 +94,17 @@ std::set<std::string> temporaryCopies() {
 // Waits (bounded) until the temporary folder holds no copy beyond before.
 std::set<std::string> copiesLeftBeyond(const std::set<std::string>& before) {
     std::set<std::string> extra;
-    for (DWORD waited = 0; waited < kBoundMs; waited += 100) {
-        extra.clear();
-        for (const std::string& n : temporaryCopies()) {
-            if (!before.count(n)) {
-                extra.insert(n);
+    waitUntil(
+        [&] {
+            extra.clear();
+            for (const std::string& n : temporaryCopies()) {
+                if (!before.count(n)) {
+                    extra.insert(n);
+                }
             }
-        }
-        if (extra.empty()) {
-            break;
-        }
-        Sleep(100);
-    }
+            return extra.empty();
+        },
+        kBoundMs);
     return extra;
 }
 
@@ -229,7 +155,7 @@ struct UninstallTest : testing::Test {
     MessageBoxRecorder installBoxes;
     std::string root = freshScratchPath("uninst");
     std::string target = root + "\\Orvel App";
-    std::vector<HANDLE> processes; // ours, ended at the end if still running
+    std::list<DrivenProgram> programs; // ours, ended at the end if still running
     std::set<std::string> copiesBefore = temporaryCopies();
 
     void SetUp() override {
@@ -243,105 +169,45 @@ struct UninstallTest : testing::Test {
     }
 
     void TearDown() override {
-        // A box left open by a failed check: answer it so its process ends.
+        // A box left open by a failed check: answer it so its program ends.
         for (int i = 0; i < 10; i++) {
-            HWND box = waitForBoxNow();
+            HWND box = waitForAnyWindow(isUninstallBox, 0);
             if (!box) {
                 break;
             }
-            press(box, IDNO);
-            press(box, IDCANCEL);
+            pressButton(box, IDNO);
+            pressButton(box, IDCANCEL);
             Sleep(200);
         }
-        for (HANDLE p : processes) {
-            if (WaitForSingleObject(p, 2000) != WAIT_OBJECT_0) {
-                TerminateProcess(p, 99);
-            }
-            CloseHandle(p);
+        for (DrivenProgram& program : programs) {
+            program.waitForExit(2000, nullptr); // killed when still running
         }
+        programs.clear();
         removeInstallationTraces();
         removeTree(root);
     }
 
-    static HWND waitForBoxNow() {
-        BoxSearch s{kCaption, 0, nullptr};
-        EnumWindows(matchBox, (LPARAM)&s);
-        return s.found;
-    }
-
-    // Starts a command line as the system would; returns the process id.
-    DWORD start(const std::string& commandLine) {
-        STARTUPINFOA si;
-        memset(&si, 0, sizeof si);
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi;
-        std::vector<char> cmd(commandLine.begin(), commandLine.end());
-        cmd.push_back('\0');
-        if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-            ADD_FAILURE() << "cannot start " << commandLine << ": error " << GetLastError();
-            return 0;
-        }
-        CloseHandle(pi.hThread);
-        processes.push_back(pi.hProcess);
-        return pi.dwProcessId;
-    }
-
-    HANDLE processOf(DWORD pid) {
-        for (HANDLE p : processes) {
-            if (GetProcessId(p) == pid) {
-                return p;
-            }
-        }
-        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
-        if (p) {
-            processes.push_back(p);
-        }
-        return p;
-    }
-
-    // Starts commandLine with TEMP and TMP set to temp in its environment.
-    DWORD startWithTemp(const std::string& commandLine, const std::wstring& temp) {
-        std::wstring env;
-        wchar_t* block = GetEnvironmentStringsW();
-        for (const wchar_t* v = block; *v; v += wcslen(v) + 1) {
-            if (_wcsnicmp(v, L"TEMP=", 5) != 0 && _wcsnicmp(v, L"TMP=", 4) != 0) {
-                env += v;
-                env.push_back(L'\0');
-            }
-        }
-        FreeEnvironmentStringsW(block);
-        env += L"TEMP=" + temp;
-        env.push_back(L'\0');
-        env += L"TMP=" + temp;
-        env.push_back(L'\0');
-        env.push_back(L'\0');
-        std::wstring cmd(commandLine.begin(), commandLine.end()); // the command is ASCII
-        cmd.push_back(L'\0');
-        STARTUPINFOW si;
-        memset(&si, 0, sizeof si);
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi;
-        if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, &env[0], nullptr,
-                            &si, &pi)) {
-            ADD_FAILURE() << "cannot start " << commandLine << ": error " << GetLastError();
-            return 0;
-        }
-        CloseHandle(pi.hThread);
-        processes.push_back(pi.hProcess);
-        return pi.dwProcessId;
+    // Starts a command line as the system would, with TEMP and TMP set to
+    // temp when given.
+    DrivenProgram& start(const std::string& commandLine, const std::wstring& temp = L"") {
+        programs.emplace_back();
+        DrivenProgram& program = programs.back();
+        EXPECT_TRUE(program.start(commandLine, temp.empty() ? L"" : environmentWithTemp(temp))) << program.failure;
+        return program;
     }
 
     static bool waitUntilNoCopyIn(const std::wstring& folder) {
-        for (DWORD waited = 0; waited < kBoundMs; waited += 100) {
-            WIN32_FIND_DATAW fd;
-            HANDLE h = FindFirstFileW((folder + L"\\ovremove-*.exe").c_str(), &fd);
-            if (h == INVALID_HANDLE_VALUE) {
-                return true;
-            }
-            FindClose(h);
-            Sleep(100);
-        }
-        return false;
+        return waitUntil(
+            [&] {
+                WIN32_FIND_DATAW fd;
+                HANDLE h = FindFirstFileW((folder + L"\\ovremove-*.exe").c_str(), &fd);
+                if (h == INVALID_HANDLE_VALUE) {
+                    return true;
+                }
+                FindClose(h);
+                return false;
+            },
+            kBoundMs);
     }
 
     static void setInstallDir(const std::string& folder) {
@@ -374,36 +240,33 @@ struct UninstallTest : testing::Test {
     // Runs command, answers its question with answer; returns the text of the
     // question and the exit code of the process that asked.
     long askAndAnswer(const std::string& command, int answer, std::string* question) {
-        DWORD pid = start(command);
-        if (!pid) {
-            return -1;
-        }
-        HWND box = waitForBox(kCaption, pid);
+        DrivenProgram& asking = start(command);
+        HWND box = boxOf(asking);
         if (!box) {
-            ADD_FAILURE() << "no question from " << command;
+            ADD_FAILURE() << "no question from " << command << ": " << asking.failure;
             return -1;
         }
-        *question = boxText(box);
-        EXPECT_TRUE(hasButton(box, IDYES) && hasButton(box, IDNO)) << *question;
-        press(box, answer);
-        return waitForExit(processOf(pid));
+        *question = readMessageBox(box).text;
+        EXPECT_TRUE(control(box, IDYES) && control(box, IDNO)) << *question;
+        pressButton(box, answer);
+        return exitOf(asking);
     }
 
     // After Yes: the temporary copy's final report, closed with OK; returns
     // its text and sets the copy's exit code.
     std::string finalReport(long* exitCode) {
         *exitCode = -1;
-        HWND box = waitForBox(kCaption, 0);
+        HWND box = waitForAnyWindow(isUninstallBox, kBoundMs);
         if (!box) {
             ADD_FAILURE() << "no report of the removal";
             return "";
         }
-        DWORD pid = 0;
-        GetWindowThreadProcessId(box, &pid);
-        HANDLE copy = processOf(pid);
-        std::string text = boxText(box);
-        press(box, IDOK);
-        *exitCode = copy ? waitForExit(copy) : -1;
+        programs.emplace_back();
+        DrivenProgram& copy = programs.back();
+        EXPECT_TRUE(copy.adopt(box)) << copy.failure;
+        std::string text = readMessageBox(box).text;
+        pressOk(box);
+        *exitCode = exitOf(copy);
         return text;
     }
 
@@ -478,15 +341,13 @@ TEST_F(UninstallTest, RemovesWhatTheInstallerMadeAndKeepsTheUsersFiles) {
     // the copy does not remove itself.
     std::string again = root + "\\again\\ovremove.exe";
     CreateDirectoryA((root + "\\again").c_str(), nullptr);
-    int size = 0;
-    const unsigned char* bytes = uninstallerPayload(&size);
-    writeFile(again, std::string((const char*)bytes, (size_t)size));
-    DWORD pid = start("\"" + again + "\"");
-    HWND box = waitForBox(kCaption, pid);
+    writeFile(again, payloadText(uninstallerPayload));
+    DrivenProgram& uninstaller = start("\"" + again + "\"");
+    HWND box = boxOf(uninstaller);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(boxText(box), "Orvel View Demo is not installed: there is nothing to remove.");
-    press(box, IDOK);
-    EXPECT_EQ(waitForExit(processOf(pid)), 1);
+    EXPECT_EQ(readMessageBox(box).text, "Orvel View Demo is not installed: there is nothing to remove.");
+    pressButton(box, IDOK);
+    EXPECT_EQ(exitOf(uninstaller), 1);
     EXPECT_TRUE(fileExists(again));
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }
@@ -573,14 +434,14 @@ TEST_F(UninstallTest, RecordsOfAnotherInstallationStay) {
     std::string stray = root + "\\stray";
     ASSERT_TRUE(CreateDirectoryA(stray.c_str(), nullptr));
     ASSERT_TRUE(CopyFileA((target + "\\ovremove.exe").c_str(), (stray + "\\ovremove.exe").c_str(), FALSE));
-    DWORD pid = start("\"" + stray + "\\ovremove.exe\"");
-    HWND box = waitForBox(kCaption, pid);
+    DrivenProgram& uninstaller = start("\"" + stray + "\\ovremove.exe\"");
+    HWND box = boxOf(uninstaller);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(boxText(box), "Orvel View Demo is not installed in this uninstaller's folder: there is nothing to "
+    EXPECT_EQ(readMessageBox(box).text, "Orvel View Demo is not installed in this uninstaller's folder: there is nothing to "
                             "remove here.\n\nIt is installed in\n" +
                                 target + "\nRemove it with the uninstaller in that folder.");
-    press(box, IDOK);
-    EXPECT_EQ(waitForExit(processOf(pid)), 1);
+    pressButton(box, IDOK);
+    EXPECT_EQ(exitOf(uninstaller), 1);
 
     long copyExit = 0;
     std::string report = uninstall(&copyExit);
@@ -621,13 +482,12 @@ TEST_F(UninstallTest, RemovesAnInstallationMovedByHand) {
 TEST_F(UninstallTest, WorksWithATemporaryFolderOutsideTheCodePage) {
     std::wstring temp = L"S:\\uninst\\\u0412\u0440\u0435\u043c\u0435\u043d\u043d\u044b\u0435 \u0444\u0430\u0439\u043b\u044b";
     ASSERT_TRUE(CreateDirectoryW(temp.c_str(), nullptr));
-    DWORD pid = startWithTemp(uninstallCommand(), temp);
-    ASSERT_NE(pid, 0u);
-    HWND box = waitForBox(kCaption, pid);
+    DrivenProgram& uninstaller = start(uninstallCommand(), temp);
+    HWND box = boxOf(uninstaller);
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(hasButton(box, IDYES)) << boxText(box);
-    press(box, IDYES);
-    EXPECT_EQ(waitForExit(processOf(pid)), 0);
+    EXPECT_TRUE(control(box, IDYES)) << readMessageBox(box).text;
+    pressButton(box, IDYES);
+    EXPECT_EQ(exitOf(uninstaller), 0);
 
     long copyExit = 0;
     std::string report = finalReport(&copyExit);
@@ -728,9 +588,10 @@ TEST_F(UninstallTest, AsksToCloseTheRunningViewerBeforeRemovingAnything) {
     std::string document = root + "\\notes.txt";
     writeFile(document, "notes\r\n");
     std::string viewerPath = target + "\\oview.exe";
-    DWORD viewerPid = start("\"" + viewerPath + "\" \"" + document + "\"");
-    HWND viewer = waitForViewer(viewerPid);
-    ASSERT_NE(viewer, nullptr);
+    DrivenProgram& viewerProgram = start("\"" + viewerPath + "\" \"" + document + "\"");
+    HWND viewer =
+        viewerProgram.waitForWindow([](HWND w) { return className(w) == "OrvelViewMain"; }, "viewer", kBoundMs);
+    ASSERT_NE(viewer, nullptr) << viewerProgram.failure;
     ASSERT_TRUE(fileInUse(viewerPath.c_str()));
 
     // Cancel ends as declined, with nothing copied or removed: in the
@@ -747,42 +608,42 @@ TEST_F(UninstallTest, AsksToCloseTheRunningViewerBeforeRemovingAnything) {
         {"its copy", "\"" + copy + "\" /removefrom \"" + target + "\"", false},
     };
     for (const Start& s : starts) {
-        DWORD pid = start(s.command);
-        HWND box = waitForBox(kCaption, pid);
+        DrivenProgram& uninstaller = start(s.command);
+        HWND box = boxOf(uninstaller);
         ASSERT_NE(box, nullptr) << s.who;
         if (s.asksFirst) {
-            EXPECT_TRUE(hasButton(box, IDYES)) << boxText(box);
-            press(box, IDYES);
-            box = nextBox(box, pid);
+            EXPECT_TRUE(control(box, IDYES)) << readMessageBox(box).text;
+            pressButton(box, IDYES);
+            box = nextBox(uninstaller, box);
             ASSERT_NE(box, nullptr) << s.who;
         }
-        std::string text = boxText(box);
+        std::string text = readMessageBox(box).text;
         EXPECT_EQ(text, "Orvel View Demo is running: its file\n" + viewerPath +
                             "\nis in use and cannot be removed.\n\nPlease close Orvel View Demo, then press Retry.")
             << s.who;
-        EXPECT_TRUE(hasButton(box, IDRETRY) && hasButton(box, IDCANCEL)) << s.who;
-        press(box, IDCANCEL);
-        EXPECT_EQ(waitForExit(processOf(pid)), 2) << s.who;
+        EXPECT_TRUE(control(box, IDRETRY) && control(box, IDCANCEL)) << s.who;
+        pressButton(box, IDCANCEL);
+        EXPECT_EQ(exitOf(uninstaller), 2) << s.who;
         expectInstallationWhole();
     }
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>()) << "the copy removes its own file";
 
     // Retry asks again while the viewer runs; once it is closed, Retry goes
     // on and everything is removed as usual.
-    DWORD pid = start(uninstallCommand());
-    HWND box = waitForBox(kCaption, pid);
+    DrivenProgram& uninstaller = start(uninstallCommand());
+    HWND box = boxOf(uninstaller);
     ASSERT_NE(box, nullptr);
-    press(box, IDYES);
-    box = nextBox(box, pid);
+    pressButton(box, IDYES);
+    box = nextBox(uninstaller, box);
     ASSERT_NE(box, nullptr);
-    press(box, IDRETRY);
-    box = nextBox(box, pid);
+    pressButton(box, IDRETRY);
+    box = nextBox(uninstaller, box);
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(contains(boxText(box), viewerPath)) << boxText(box);
+    EXPECT_TRUE(contains(readMessageBox(box).text, viewerPath)) << readMessageBox(box).text;
     PostMessageA(viewer, WM_CLOSE, 0, 0);
-    EXPECT_EQ(waitForExit(processOf(viewerPid)), 0);
-    press(box, IDRETRY);
-    EXPECT_EQ(waitForExit(processOf(pid)), 0);
+    EXPECT_EQ(exitOf(viewerProgram), 0);
+    pressButton(box, IDRETRY);
+    EXPECT_EQ(exitOf(uninstaller), 0);
 
     long copyExit = -1;
     std::string report = finalReport(&copyExit);
@@ -848,7 +709,7 @@ TEST(UninstallerCommandLine, BuildsQuotedCommandsOrNone) {
               L"\"C:\\windows\\system32\\ping.exe\" -n 3 127.0.0.1 & del /f /q \"ovremove-1f-0.exe\"");
     // cmd would expand or split on these.
     for (const wchar_t* name : {L"a%TEMP%.exe", L"a&b.exe", L"a^b.exe", L"a\"b.exe", L"x\\a.exe", L""}) {
-        EXPECT_FALSE(buildCleanupCommand(out, 512, L"C:\\w\\cmd.exe", L"C:\\w\\ping.exe", name)) << &name;
+        EXPECT_FALSE(buildCleanupCommand(out, 512, L"C:\\w\\cmd.exe", L"C:\\w\\ping.exe", name)) << name;
     }
     EXPECT_FALSE(buildCleanupCommand(out, 40, L"C:\\w\\cmd.exe", L"C:\\w\\ping.exe", L"a.exe"));
 }

@@ -16,30 +16,13 @@ namespace {
 const char kFolder[] = "S:\\ovrelease";
 
 struct ReleaseInstall : InstallerSession {
-    static void cleanUp() {
-        removeInstallationTraces();
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tamberlin"); // only when nothing else is under it
-        removeTree(kFolder);
-    }
-
-    void SetUp() override {
-        InstallerSession::SetUp();
-        cleanUp();
-    }
-
-    void TearDown() override {
-        InstallerSession::TearDown();
-        cleanUp();
-    }
+    ReleaseInstall() { ownFolders = {kFolder}; }
 };
 
 TEST_F(ReleaseInstall, InstallsTheReleasedProgramsByteForByte) {
     ASSERT_NO_FATAL_FAILURE(open());
     installTo(kFolder);
-    HWND done = waitForCompletionPage();
-    ASSERT_TRUE(done) << installer.failure;
-    click(control(done, kDoneOk));
-    expectExitCode0();
+    ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
 
     for (const char* name : {"oview.exe", "ovremove.exe"}) {
         std::string released = readFile(wineHostPath(OV_RELEASE_CARRIED) + "\\" + name);
