@@ -10,6 +10,8 @@ StatusLine statusLine;
 ConsoleColors consoleColors = {-1, true, nullptr, 0};
 const int errorColor = 3;
 
+// The widest status line that is blanked out, a little under a status
+// text's kStatusTextChars; a wider one is left as it is.
 static const int kMaxClearWidth = 395;
 
 void clearStatusLine() {

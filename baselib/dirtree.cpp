@@ -9,7 +9,7 @@
 
 // Scratch buffers shared by the library's path routines; not re-entrant.
 static char workPath[kWorkPathSize];
-static char prefixBuffer[kWorkPathSize + 64];
+static char prefixBuffer[kWorkPathSize + 64]; // larger than the work path: any prefix of it fits
 
 int isFolder(const char* path) {
     if (hasWildcard(path)) {

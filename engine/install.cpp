@@ -11,13 +11,13 @@
 #include "installtool.h"
 #include "messagebox.h"
 #include "oscalls.h"
+#include "pathsize.h"
 #include "pathutil.h"
 #include "payload.h"
 #include "protection.h"
 #include "shortcut.h"
 #include "wholefile.h"
 
-static const int kPathSize = 1024;
 static const char kProductName[] = "Orvel View Demo";
 
 int showInstallError(const char* fmt, ...) {

@@ -9,11 +9,11 @@
 #include "installerstate.h"
 #include "messagebox.h"
 #include "oscalls.h"
+#include "pathsize.h"
 #include "targetrules.h"
 #include "wholefile.h"
 
 static const char kProbeContent[] = "[temporary]\r\n";
-const int kPathBufferSize = 1024;
 const char kCannotWriteCaption[] = "Cannot write into Installation Path";
 const char kWrongPathCaption[] = "Wrong Installation Path";
 
@@ -59,7 +59,7 @@ int probeTargetFolder() {
     const char* folder = installerState.targetFolder;
     int existedBefore = pathExists(folder, true);
 
-    char probePath[kPathBufferSize];
+    char probePath[kPathSize];
     snprintf(probePath, sizeof probePath, "%s\\oviewtmp.exe", folder);
 
     // What the probe creates counts as made by the installation.

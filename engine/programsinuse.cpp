@@ -9,10 +9,9 @@
 #include "install.h"
 #include "installerstate.h"
 #include "oscalls.h"
+#include "pathsize.h"
 #include "pathutil.h"
 #include "targetrules.h"
-
-static const int kPathSize = 1024;
 
 int checkProgramsNotInUse() {
     // The paths the installation writes: without the trailing backslashes

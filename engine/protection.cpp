@@ -6,12 +6,11 @@
 
 #include "installtool.h"
 #include "oscalls.h"
+#include "pathsize.h"
 
 const char kNewFolderAccess[] =
     "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x1200af;;;BU)(A;OICIIO;0x1200a9;;;BU)(A;OICIIO;FA;;;CO)";
 const char kProgramAccess[] = "D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200a9;;;BU)";
-
-static const int kPathSize = 1024;
 
 int setAccessList(const char* path, const char* sddl) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;

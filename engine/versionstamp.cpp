@@ -6,9 +6,6 @@
 
 #include "memfind.h"
 
-// Longest vernum value that is taken; a longer one leaves the default.
-static const int kMaxVersionChars = 90;
-
 // The marker is put together at run time so that the installer's own image
 // (and the uninstaller's) never holds it: the carried viewer's block must be
 // the only one.

@@ -4,8 +4,12 @@
 
 #include <stdint.h>
 
-// Writes "1.00", then the stamped vernum value (at most 90 characters) when
-// one is found, into out (kVersionTextSize bytes).
+// The longest vernum value that is taken, a little under the install tool's
+// version text of kVersionTextSize bytes; a longer one leaves "1.00".
+const int kMaxVersionChars = 90;
+
+// Writes "1.00", then the stamped vernum value (at most kMaxVersionChars
+// characters) when one is found, into out (kVersionTextSize bytes).
 void readVersionText(const unsigned char* bytes, int size, char* out);
 
 // Whether bytes hold this product's stamp block: the marker, followed in the

@@ -24,7 +24,7 @@ const char* chooseFolder(HWND owner) {
     // cannot hold exactly is refused rather than changed.
     LPITEMIDLIST chosen = os.shBrowseForFolderW(&settings);
     if (chosen) {
-        WCHAR path[MAX_PATH + 1] = L"";
+        WCHAR path[MAX_PATH + 1] = L""; // the shell writes MAX_PATH at most, terminator included
         if (os.shGetPathFromIDListW(chosen, path) && path[0] != L'\0') {
             folderNameToAnsi(path, installerState.chosenFolder, kFolderBufferSize);
         }

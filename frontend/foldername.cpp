@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "frontend.h"
+#include "installerstate.h"
 #include "oscalls.h"
 #include "targetrules.h"
 
@@ -13,9 +14,9 @@ static const char kUnusableLettersText[] =
     "The name of this folder has letters that this installer cannot use.\n\n"
     "Please choose another folder.";
 
-// Wide names come from buffers of at most this many characters; each takes
-// at most two bytes in an 8-bit code page.
-static const int kConvertedSize = 2 * 562 + 2;
+// Wide names come from buffers of at most kFolderBufferSize characters; each
+// takes at most two bytes in an 8-bit code page.
+static const int kConvertedSize = 2 * kFolderBufferSize + 2;
 
 bool folderNameToAnsi(const WCHAR* name, char* out, int size) {
     if (size <= 0) {

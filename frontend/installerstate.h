@@ -4,8 +4,12 @@
 
 #include <windows.h>
 
+// The longest folder the page accepts is 551 characters: the field is read
+// with this limit, terminator included. Every installation path and message
+// is sized so that such a folder is never cut.
+const int kFolderFieldLimit = 552;
+// A folder text: the field's limit and ten spare characters.
 const int kFolderBufferSize = 562;
-const int kFolderFieldLimit = 552; // characters read from the folder field, terminator included
 
 // The steps a page hands to the page loop through nextStep.
 const int kShowNextPage = 3; // show the page that pageId names

@@ -32,7 +32,7 @@ LinkMatch linkMatch(const WCHAR* path, const WCHAR* target) {
     IPersistFile* file = nullptr;
     if (SUCCEEDED(link->QueryInterface(__uuidof(IPersistFile), (void**)&file)) && file) {
         leads = kLinkLeadsElsewhere; // a file the link object cannot load is no link
-        WCHAR linkTarget[MAX_PATH + 1] = L"";
+        WCHAR linkTarget[MAX_PATH + 1] = L""; // GetPath is given MAX_PATH; one spare
         if (file->Load(path, STGM_READ) == S_OK &&
             SUCCEEDED(link->GetPath(linkTarget, MAX_PATH, nullptr, SLGP_RAWPATH)) && linkTarget[0] != L'\0') {
             leads = sameName(linkTarget, target) ? kLinkLeadsThere : kLinkLeadsElsewhere;

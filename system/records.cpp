@@ -12,6 +12,8 @@ static const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersio
 static const char kProductName[] = "Orvel View Demo";
 static const char kInfoAddress[] = "https://www.tamberlin.example/orvel-view-demo/";
 
+// The uninstaller's path is cut after kUninstallerPathLimit characters and
+// stays terminated; its buffer has ten positions to spare.
 static const int kUninstallerPathSize = 522;
 static const int kUninstallerPathLimit = 512;
 
@@ -32,7 +34,7 @@ int InstallTool::registerUninstall(HKEY root, const char* folder, const unsigned
 
     // The system runs this value as a command line: quoted, a folder with a
     // blank cannot be mistaken for a shorter program path.
-    char command[kUninstallerPathSize + 8];
+    char command[kUninstallerPathSize + 8]; // the path between two quotes, with room to spare
     snprintf(command, sizeof command, "\"%s\"", uninstaller);
 
     int rc = 0;

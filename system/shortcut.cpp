@@ -8,6 +8,8 @@
 #include "linkfolder.h"
 #include "oscalls.h"
 
+// A link path: the special folder's path (MAX_PATH) and a hundred more for
+// the subfolder and the link's name.
 static const int kLinkPathSize = 360;
 static const int kWideLinkPathSize = 512;
 

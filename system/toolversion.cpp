@@ -1,8 +1,8 @@
 #include "installtool.h"
 #include "versionstamp.h"
 
-// The stamp reader writes at most 90 characters and the terminator.
-static_assert(kVersionTextSize >= 91, "versionText too small for the longest stamped version");
+// The stamp reader writes at most kMaxVersionChars characters and the terminator.
+static_assert(kVersionTextSize > kMaxVersionChars, "versionText too small for the longest stamped version");
 
 const char* InstallTool::readVersionStamp(const unsigned char* viewerBytes, int viewerSize) {
     readVersionText(viewerBytes, viewerSize, versionText);

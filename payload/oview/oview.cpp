@@ -25,7 +25,7 @@ static const char kAppName[] = "Orvel View";
 static HWND viewWindow;
 
 static void setTitle(HWND main, const char* path) {
-    char title[MAX_PATH + 32];
+    char title[MAX_PATH + 32]; // the file's name, a dash and the program's name
     if (path) {
         snprintf(title, sizeof title, "%s - %s", baseName(path), kAppName);
     } else {
@@ -46,7 +46,7 @@ static void showOpenError(HWND main, const char* path, DWORD err) {
     if (n == 0) {
         snprintf(reason, sizeof reason, "Error %lu.", (unsigned long)err);
     }
-    char text[MAX_PATH + 600];
+    char text[MAX_PATH + 600]; // the path, the reason (512) and the words around them
     snprintf(text, sizeof text, "Cannot open \"%s\":\r\n%s", path, reason);
     MessageBoxA(main, text, kAppName, MB_OK | MB_ICONERROR);
 }

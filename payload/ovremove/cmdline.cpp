@@ -23,8 +23,11 @@ static bool compose(wchar_t* out, int size, const wchar_t* const* parts, int cou
     return true;
 }
 
+// A 64-bit number's 20 digits and the terminator, with room to spare.
+static const int kDecimalSize = 24;
+
 static void decimal(unsigned long long value, wchar_t* out) {
-    wchar_t digits[24];
+    wchar_t digits[kDecimalSize];
     int n = 0;
     do {
         digits[n++] = (wchar_t)(L'0' + value % 10);
@@ -48,7 +51,7 @@ bool buildCopyCommand(wchar_t* out, int size, const wchar_t* copyPath, const wch
     if (wcschr(copyPath, L'"') || wcschr(folder, L'"') || (folderLen > 0 && folder[folderLen - 1] == L'\\')) {
         return false;
     }
-    wchar_t number[24];
+    wchar_t number[kDecimalSize];
     decimal(handle, number);
     const wchar_t* parts[] = {L"\"", copyPath, L"\" ", kRemoveFromFlag, L" \"", folder, L"\" ", kWaitForFlag, L" ",
                               number};
@@ -115,24 +118,24 @@ static bool parseHandle(const wchar_t* text, unsigned long long* value) {
 int parseCommandLine(const wchar_t* cmdLine, CopyArgs* args) {
     args->folder[0] = L'\0';
     args->waitFor = 0;
-    wchar_t word[1024];
-    const wchar_t* p = nextArg(cmdLine, word, 1024); // the program itself
+    wchar_t word[kPathSize];
+    const wchar_t* p = nextArg(cmdLine, word, kPathSize); // the program itself
     if (!p) {
         return kPlainStart;
     }
     bool isCopy = false;
     bool bad = false;
-    while ((p = nextArg(p, word, 1024)) != nullptr) {
+    while ((p = nextArg(p, word, kPathSize)) != nullptr) {
         if (wcscmp(word, kRemoveFromFlag) == 0) {
             isCopy = true;
-            p = nextArg(p, args->folder, 1024);
+            p = nextArg(p, args->folder, kPathSize);
             if (!p) {
                 args->folder[0] = L'\0';
                 bad = true;
                 break;
             }
         } else if (wcscmp(word, kWaitForFlag) == 0) {
-            p = nextArg(p, word, 1024);
+            p = nextArg(p, word, kPathSize);
             if (!p || !parseHandle(word, &args->waitFor)) {
                 args->waitFor = 0;
                 bad = true;

@@ -6,6 +6,8 @@
 
 #include <wchar.h>
 
+#include "places.h"
+
 // Flag that marks a temporary copy's command line; the quoted install folder
 // follows it.
 extern const wchar_t kRemoveFromFlag[];
@@ -23,7 +25,7 @@ bool buildCopyCommand(wchar_t* out, int size, const wchar_t* copyPath, const wch
 
 // What a copy's command line asks for.
 struct CopyArgs {
-    wchar_t folder[1024];
+    wchar_t folder[kPathSize];
     unsigned long long waitFor; // 0 when none was given
 };
 

@@ -10,7 +10,10 @@
 #include "oscalls.h"
 #include "places.h"
 
+// The copy's command line: two paths, the flags and the handle's number.
 static const int kCommandSize = 2 * kPathSize + 64;
+// The clean-up command: cmd's and ping's paths, the file's name and the words.
+static const int kCleanupCommandSize = 3 * kPathSize;
 static const DWORD kOriginalExitWaitMs = 60 * 1000;
 
 bool ownProgramPath(wchar_t* out, int size) {
@@ -45,13 +48,13 @@ static bool copyToTemp(const wchar_t* ownPath, const wchar_t* tempDir, wchar_t* 
 }
 
 int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder) {
-    wchar_t tempDir[MAX_PATH + 1];
+    wchar_t tempDir[MAX_PATH + 1]; // the longest answer of GetTempPathW
     DWORD n = os.getTempPathW(MAX_PATH + 1, tempDir);
     if (n == 0 || n >= MAX_PATH + 1) {
         return showUninstallError("Cannot start the removal: the temporary folder was not found.");
     }
     trimFolder(tempDir);
-    char shown[3 * kPathSize];
+    char shown[kNarrowPathSize];
     wchar_t copy[kPathSize];
     if (!copyToTemp(ownPath, tempDir, copy, kPathSize)) {
         displayText(tempDir, shown, sizeof shown);
@@ -127,11 +130,11 @@ void scheduleOwnDeletion(const wchar_t* ownPath) {
     }
     wchar_t cmdExe[kPathSize];
     wchar_t pingExe[kPathSize];
-    wchar_t command[3 * kPathSize];
+    wchar_t command[kCleanupCommandSize];
     // Full paths, so that no program of the same name in the temporary
     // folder runs instead.
     if (!joinPath(cmdExe, kPathSize, systemDir, L"cmd.exe") || !joinPath(pingExe, kPathSize, systemDir, L"ping.exe") ||
-        !buildCleanupCommand(command, 3 * kPathSize, cmdExe, pingExe, fileName)) {
+        !buildCleanupCommand(command, kCleanupCommandSize, cmdExe, pingExe, fileName)) {
         return;
     }
     // A drive root as working folder needs its backslash.

@@ -9,13 +9,13 @@
 #include "places.h"
 
 bool viewerClosed(const char* folder) {
-    char viewer[3 * kPathSize];
+    char viewer[kNarrowPathSize];
     int len = snprintf(viewer, sizeof viewer, "%s\\oview.exe", folder);
     if (folder[0] == '\0' || len < 0 || len >= (int)sizeof viewer) {
         return true;
     }
     while (fileInUse(viewer)) {
-        char message[3 * kPathSize + 256];
+        char message[kPathMessageSize];
         snprintf(message, sizeof message,
                  "Orvel View Demo is running: its file\n%s\nis in use and cannot be removed.\n\nPlease close Orvel "
                  "View Demo, then press Retry.",

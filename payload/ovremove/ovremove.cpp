@@ -27,9 +27,9 @@ enum {
 };
 
 static bool confirmRemoval(const wchar_t* folder) {
-    char shown[3 * kPathSize];
+    char shown[kNarrowPathSize];
     displayText(folder, shown, sizeof shown);
-    char message[3 * kPathSize + 256];
+    char message[kPathMessageSize];
     snprintf(message, sizeof message,
              "Remove Orvel View Demo from this computer?\n\nIts programs in\n%s%s\nand its shortcuts and registry "
              "entries will be removed.",
@@ -43,9 +43,9 @@ static void showNothingToRemove(const wchar_t* otherFolder) {
                       MB_OK | MB_ICONINFORMATION);
         return;
     }
-    char shown[3 * kPathSize];
+    char shown[kNarrowPathSize];
     displayText(otherFolder, shown, sizeof shown);
-    char message[3 * kPathSize + 256];
+    char message[kPathMessageSize];
     snprintf(message, sizeof message,
              "Orvel View Demo is not installed in this uninstaller's folder: there is nothing to remove here.\n\n"
              "It is installed in\n%s\nRemove it with the uninstaller in that folder.",
@@ -56,7 +56,7 @@ static void showNothingToRemove(const wchar_t* otherFolder) {
 // The viewer's in-use check takes 8-bit paths; a folder the code page
 // cannot hold was never one the installer made, and is not checked.
 static bool viewerClosedIn(const wchar_t* folder) {
-    char narrow[3 * kPathSize];
+    char narrow[kNarrowPathSize];
     return !exactAnsi(folder, narrow, sizeof narrow) || viewerClosed(narrow);
 }
 
@@ -81,7 +81,7 @@ static int runOriginal() {
 }
 
 static void showOutcome(const RemovalOutcome& outcome) {
-    char message[4 * kItemListSize + 3 * kPathSize + 512];
+    char message[4 * kItemListSize + kNarrowPathSize + 512]; // the four lists, a folder and the words
     const char* headline = outcome.failed.count == 0 ? "Orvel View Demo has been removed."
                                                      : "Orvel View Demo could not be removed completely.";
     int len = snprintf(message, sizeof message, "%s", headline);
@@ -98,7 +98,7 @@ static void showOutcome(const RemovalOutcome& outcome) {
                         outcome.kept.text);
     }
     if (outcome.others.count > 0 && len >= 0 && len < (int)sizeof message) {
-        char shown[3 * kPathSize];
+        char shown[kNarrowPathSize];
         displayText(outcome.otherFolder, shown, sizeof shown);
         snprintf(message + len, sizeof message - len,
                  "\n\nLeft in place, because they belong to the installation in %s:\n%s", shown, outcome.others.text);

@@ -6,6 +6,11 @@
 #include <wchar.h>
 
 const int kPathSize = 1024; // wide characters
+// Such a path as 8-bit text: up to three bytes a wide character (UTF-8, the
+// widest code page).
+const int kNarrowPathSize = 3 * kPathSize;
+// A message that shows one such path: the path and the words around it.
+const int kPathMessageSize = kNarrowPathSize + 256;
 
 extern const char kProductName[];         // also the desktop link's name
 extern const wchar_t kProductNameW[];     // also the Start-menu folder and the links' name

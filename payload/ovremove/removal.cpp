@@ -32,7 +32,7 @@ void addItem(ItemList* list, const char* item) {
 }
 
 void addItem(ItemList* list, const wchar_t* item) {
-    char shown[3 * kPathSize];
+    char shown[kNarrowPathSize];
     displayText(item, shown, sizeof shown);
     addItem(list, shown);
 }

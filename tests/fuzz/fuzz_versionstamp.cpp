@@ -13,7 +13,7 @@
 
 // Size of the tool's version text, terminator included.
 static const size_t kVersionTextBytes = 100;
-static const size_t kMaxVersionChars = 90;
+static const size_t kLongestVersion = 90;
 
 // Spelled in two pieces, like everywhere outside the carried viewer.
 static const std::string marker = std::string("$") + "version:";
@@ -32,7 +32,7 @@ static std::string referenceVersion(const std::string& bytes) {
     }
     size_t value = key + 7;
     size_t comma = text.find(',', value);
-    if (comma == std::string::npos || comma - value > kMaxVersionChars) {
+    if (comma == std::string::npos || comma - value > kLongestVersion) {
         return "1.00";
     }
     return text.substr(value, comma - value);
