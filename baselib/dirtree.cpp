@@ -22,12 +22,8 @@ int isFolder(const char* path) {
     return (attr & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
 
-static bool isBareDrive(const char* path) {
-    return strlen(path) == 2 && path[1] == ':';
-}
-
 static bool needsNoCreation(const char* folder) {
-    return isBareDrive(folder) || isUncRoot(folder) || isFolder(folder);
+    return isDriveRoot(folder) || isUncRoot(folder) || isFolder(folder);
 }
 
 static int makeFolder(const char* folder, bool wholeFolderPart, void*) {

@@ -52,8 +52,10 @@ function(ov_check_marker target)
 endfunction()
 
 # A program whose resource script ends with the shared version block
-# (resources/versioninfo.rc, facts from resources/product.h).
+# (resources/versioninfo.rc, facts from resources/product.h; the carried
+# programs take their file names from resources/productnames.h).
 function(ov_version_block rc)
   set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS
-    "${CMAKE_SOURCE_DIR}/resources/versioninfo.rc;${CMAKE_SOURCE_DIR}/resources/product.h")
+    "${CMAKE_SOURCE_DIR}/resources/versioninfo.rc;${CMAKE_SOURCE_DIR}/resources/product.h"
+    "${CMAKE_SOURCE_DIR}/resources/productnames.h")
 endfunction()

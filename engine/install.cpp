@@ -14,11 +14,11 @@
 #include "pathsize.h"
 #include "pathutil.h"
 #include "payload.h"
+#include "productnames.h"
 #include "protection.h"
 #include "shortcut.h"
 #include "wholefile.h"
 
-static const char kProductName[] = "Orvel View Demo";
 
 int showInstallError(const char* fmt, ...) {
     va_list args;
@@ -26,13 +26,6 @@ int showInstallError(const char* fmt, ...) {
     showMessageV("Error - Installation Failed", fmt, args);
     va_end(args);
     return 0;
-}
-
-void stripTrailingBackslashes(char* folder) {
-    size_t len = strlen(folder);
-    while (len > 0 && folder[len - 1] == '\\') {
-        folder[--len] = '\0';
-    }
 }
 
 static int showCannotFullyWrite(const char* path) {
@@ -70,8 +63,8 @@ int runInstallation() {
 
     char viewerPath[kPathSize];
     char uninstallerPath[kPathSize];
-    snprintf(viewerPath, sizeof viewerPath, "%s\\oview.exe", target);
-    snprintf(uninstallerPath, sizeof uninstallerPath, "%s\\ovremove.exe", target);
+    snprintf(viewerPath, sizeof viewerPath, "%s\\%s", target, OV_VIEWER_FILE_NAME);
+    snprintf(uninstallerPath, sizeof uninstallerPath, "%s\\%s", target, OV_UNINSTALLER_FILE_NAME);
 
     // Only folders made by this installation get a list of their own; the
     // probe made some of them already.
@@ -106,7 +99,7 @@ int runInstallation() {
     if (protect) {
         setAccessList(viewerPath, kProgramAccess);
     }
-    startMenuShortcut(kProductName, kProductName, viewerPath);
+    startMenuShortcut(OV_START_MENU_FOLDER, OV_VIEWER_LINK, viewerPath);
 
     if (installerState.desktopIcon) {
         char workDir[kPathSize];
@@ -115,7 +108,7 @@ int runInstallation() {
         if (lastSep) {
             *lastSep = '\0';
         }
-        desktopShortcut(GetDesktopWindow(), viewerPath, kProductName, workDir, "", false);
+        desktopShortcut(GetDesktopWindow(), viewerPath, OV_DESKTOP_LINK, workDir, "", false);
     }
     return 0;
 }

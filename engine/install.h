@@ -7,7 +7,3 @@ int runInstallation();
 
 // Shows a failure of the installation; returns 0 once the box is closed.
 int showInstallError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
-// Cuts every backslash from the end of folder: the form the installation
-// writes into and records.
-void stripTrailingBackslashes(char* folder);

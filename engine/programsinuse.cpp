@@ -6,11 +6,11 @@
 #include <stdio.h>
 
 #include "fileinuse.h"
-#include "install.h"
 #include "installerstate.h"
 #include "oscalls.h"
 #include "pathsize.h"
 #include "pathutil.h"
+#include "productnames.h"
 #include "targetrules.h"
 
 int checkProgramsNotInUse() {
@@ -20,7 +20,7 @@ int checkProgramsNotInUse() {
     copyBounded(folder, installerState.targetFolder, sizeof folder);
     stripTrailingBackslashes(folder);
 
-    const char* files[] = {"oview.exe", "ovremove.exe"};
+    const char* files[] = {OV_VIEWER_FILE_NAME, OV_UNINSTALLER_FILE_NAME};
     for (const char* file : files) {
         char path[kPathSize];
         snprintf(path, sizeof path, "%s\\%s", folder, file);

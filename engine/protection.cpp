@@ -7,6 +7,7 @@
 #include "installtool.h"
 #include "oscalls.h"
 #include "pathsize.h"
+#include "pathutil.h"
 
 const char kNewFolderAccess[] =
     "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x1200af;;;BU)(A;OICIIO;0x1200a9;;;BU)(A;OICIIO;FA;;;CO)";
@@ -26,10 +27,8 @@ int setAccessList(const char* path, const char* sddl) {
 bool inProgramFiles(const char* folder) {
     char programFiles[MAX_PATH];
     installTool.getProgramFilesDir(programFiles, (int)sizeof programFiles);
+    stripTrailingBackslashes(programFiles);
     size_t length = strlen(programFiles);
-    while (length > 0 && programFiles[length - 1] == '\\') {
-        length--;
-    }
     return length > 0 && _strnicmp(folder, programFiles, length) == 0 &&
            (folder[length] == '\0' || folder[length] == '\\');
 }

@@ -7,10 +7,9 @@
 #include "installerstate.h"
 #include "installtool.h"
 #include "pathutil.h"
+#include "productnames.h"
 #include "resource.h"
 #include "targetrules.h"
-
-static const char kProgramFilesSubfolder[] = "OrvelViewDemo";
 
 // Message boxes have no owner, so the page stays enabled under them: set
 // while an install or the folder chooser runs, so that a second press
@@ -55,7 +54,7 @@ static void installToProgramFiles(HWND page) {
         folder[length++] = '\\';
         folder[length] = '\0';
     }
-    copyBounded(folder + length, kProgramFilesSubfolder, static_cast<int>(sizeof folder - length));
+    copyBounded(folder + length, OV_PROGRAM_FILES_SUBFOLDER, static_cast<int>(sizeof folder - length));
     SetDlgItemTextA(page, IDC_FOLDER, folder);
     installTool.setAsAdmin();
     installToField(page);

@@ -5,11 +5,9 @@
 #include <string.h>
 
 #include "installtool.h"
+#include "productnames.h"
 #include "shortcut.h"
 
-static const char kInstallDirKey[] = "Software\\Tamberlin\\OrvelViewDemo";
-static const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvel View Demo";
-static const char kProductName[] = "Orvel View Demo";
 static const char kInfoAddress[] = "https://www.tamberlin.example/orvel-view-demo/";
 
 // The uninstaller's path is cut after kUninstallerPathLimit characters and
@@ -18,7 +16,7 @@ static const int kUninstallerPathSize = 522;
 static const int kUninstallerPathLimit = 512;
 
 int InstallTool::storeInstallDir(const char* folder) {
-    return writeRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", folder);
+    return writeRegString(HKEY_CURRENT_USER, OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE, folder);
 }
 
 int InstallTool::registerUninstall(HKEY root, const char* folder, const unsigned char* viewerBytes, int viewerSize) {
@@ -28,9 +26,9 @@ int InstallTool::registerUninstall(HKEY root, const char* folder, const unsigned
     memset(uninstaller, 0, sizeof uninstaller);
     size_t len = strlen(folder);
     const char* sep = (len > 0 && folder[len - 1] == '\\') ? "" : "\\";
-    snprintf(uninstaller, kUninstallerPathLimit + 1, "%s%sovremove.exe", folder, sep);
+    snprintf(uninstaller, kUninstallerPathLimit + 1, "%s%s%s", folder, sep, OV_UNINSTALLER_FILE_NAME);
 
-    startMenuShortcut(kProductName, "Uninstall Orvel View Demo", uninstaller);
+    startMenuShortcut(OV_START_MENU_FOLDER, OV_UNINSTALL_LINK, uninstaller);
 
     // The system runs this value as a command line: quoted, a folder with a
     // blank cannot be mistaken for a shorter program path.
@@ -38,12 +36,12 @@ int InstallTool::registerUninstall(HKEY root, const char* folder, const unsigned
     snprintf(command, sizeof command, "\"%s\"", uninstaller);
 
     int rc = 0;
-    rc |= writeRegString(root, kUninstallKey, "", "Remove Orvel View entries");
-    rc |= writeRegString(root, kUninstallKey, "DisplayIcon", uninstaller);
-    rc |= writeRegString(root, kUninstallKey, "DisplayName", kProductName);
-    rc |= writeRegString(root, kUninstallKey, "DisplayVersion", version);
-    rc |= writeRegString(root, kUninstallKey, "Publisher", "Tamberlin Technologies");
-    rc |= writeRegString(root, kUninstallKey, "UninstallString", command);
-    rc |= writeRegString(root, kUninstallKey, "URLInfoAbout", kInfoAddress);
+    rc |= writeRegString(root, OV_UNINSTALL_KEY, "", "Remove Orvel View entries");
+    rc |= writeRegString(root, OV_UNINSTALL_KEY, OV_UNINSTALL_ICON_VALUE, uninstaller);
+    rc |= writeRegString(root, OV_UNINSTALL_KEY, "DisplayName", OV_PRODUCT_NAME);
+    rc |= writeRegString(root, OV_UNINSTALL_KEY, "DisplayVersion", version);
+    rc |= writeRegString(root, OV_UNINSTALL_KEY, "Publisher", OV_COMPANY_NAME);
+    rc |= writeRegString(root, OV_UNINSTALL_KEY, OV_UNINSTALL_COMMAND_VALUE, command);
+    rc |= writeRegString(root, OV_UNINSTALL_KEY, "URLInfoAbout", kInfoAddress);
     return rc ? kUninstallIncomplete : kToolOk;
 }

@@ -8,6 +8,7 @@
 #include "cmdline.h"
 #include "messages.h"
 #include "oscalls.h"
+#include "pathutil.h"
 #include "places.h"
 
 // The copy's command line: two paths, the flags and the handle's number.
@@ -53,7 +54,7 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder) {
     if (n == 0 || n >= MAX_PATH + 1) {
         return showUninstallError("Cannot start the removal: the temporary folder was not found.");
     }
-    trimFolder(tempDir);
+    stripTrailingBackslashes(tempDir);
     char shown[kNarrowPathSize];
     wchar_t copy[kPathSize];
     if (!copyToTemp(ownPath, tempDir, copy, kPathSize)) {

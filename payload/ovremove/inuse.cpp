@@ -7,10 +7,11 @@
 #include "messages.h"
 #include "oscalls.h"
 #include "places.h"
+#include "productnames.h"
 
 bool viewerClosed(const char* folder) {
     char viewer[kNarrowPathSize];
-    int len = snprintf(viewer, sizeof viewer, "%s\\oview.exe", folder);
+    int len = snprintf(viewer, sizeof viewer, "%s\\%s", folder, OV_VIEWER_FILE_NAME);
     if (folder[0] == '\0' || len < 0 || len >= (int)sizeof viewer) {
         return true;
     }

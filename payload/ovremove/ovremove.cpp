@@ -16,6 +16,7 @@
 #include "inuse.h"
 #include "messages.h"
 #include "oscalls.h"
+#include "pathutil.h"
 #include "places.h"
 #include "removal.h"
 
@@ -122,7 +123,7 @@ static int runCopy(const CopyArgs& args) {
     waitForOriginal(args.waitFor);
     wchar_t folder[kPathSize];
     wmemcpy(folder, args.folder, wcslen(args.folder) + 1);
-    trimFolder(folder);
+    stripTrailingBackslashes(folder);
     wchar_t ownPath[kPathSize];
     bool hasOwnPath = ownProgramPath(ownPath, kPathSize);
     // The viewer may have been started again since the original asked.

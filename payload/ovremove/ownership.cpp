@@ -5,7 +5,9 @@
 #include <string.h>
 
 #include "oscalls.h"
+#include "pathutil.h"
 #include "places.h"
+#include "productnames.h"
 #include "versionstamp.h"
 
 namespace {
@@ -99,8 +101,9 @@ bool sameBytes(const wchar_t* a, const wchar_t* b) {
 
 bool holdsInstallation(const wchar_t* folder, const wchar_t* ownPath) {
     wchar_t path[kPathSize];
-    return (joinPath(path, kPathSize, folder, kViewerFile) && isProductViewer(path)) ||
-           (joinPath(path, kPathSize, folder, kUninstallerFile) && pathExists(path) && sameBytes(path, ownPath));
+    return (joinPath(path, kPathSize, folder, OV_WIDE(OV_VIEWER_FILE_NAME)) && isProductViewer(path)) ||
+           (joinPath(path, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME)) && pathExists(path) &&
+            sameBytes(path, ownPath));
 }
 
 static const int kProtectedFolders[] = {
@@ -119,7 +122,7 @@ bool isProtectedFolder(const wchar_t* folder) {
         return true; // nothing we could name for sure
     }
     wmemcpy(trimmed, folder, len + 1);
-    trimFolder(trimmed);
+    stripTrailingBackslashes(trimmed);
     if (trimmed[0] == L'\0' || isDriveRoot(trimmed) || !wcschr(trimmed, L'\\')) {
         return true;
     }

@@ -5,16 +5,8 @@
 #include <string.h>
 
 #include "oscalls.h"
-
-const char kProductName[] = "Orvel View Demo";
-const wchar_t kProductNameW[] = L"Orvel View Demo";
-const wchar_t kUninstallLinkName[] = L"Uninstall Orvel View Demo";
-const char kInstallDirKey[] = "Software\\Tamberlin\\OrvelViewDemo";
-const char kInstallDirParentKey[] = "Software\\Tamberlin";
-const char kInstallDirValue[] = "InstallDir";
-const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvel View Demo";
-const wchar_t kViewerFile[] = L"oview.exe";
-const wchar_t kUninstallerFile[] = L"ovremove.exe";
+#include "pathutil.h"
+#include "productnames.h"
 
 static bool concat(wchar_t* out, int size, const wchar_t* a, const wchar_t* b, const wchar_t* c) {
     size_t la = wcslen(a), lb = wcslen(b), lc = wcslen(c);
@@ -50,19 +42,8 @@ bool parentFolder(const wchar_t* path, wchar_t* out, int size) {
     size_t n = (size_t)(lastSep - path);
     wmemmove(out, path, n);
     out[n] = L'\0';
-    trimFolder(out);
+    stripTrailingBackslashes(out);
     return out[0] != L'\0';
-}
-
-void trimFolder(wchar_t* folder) {
-    size_t len = wcslen(folder);
-    while (len > 0 && folder[len - 1] == L'\\') {
-        folder[--len] = L'\0';
-    }
-}
-
-bool isDriveRoot(const wchar_t* folder) {
-    return wcslen(folder) == 2 && folder[1] == L':';
 }
 
 bool sameName(const wchar_t* a, const wchar_t* b) {
@@ -81,7 +62,7 @@ bool specialFolderPath(int csidl, wchar_t* out, int size) {
         out[0] = L'\0';
         return false;
     }
-    trimFolder(out);
+    stripTrailingBackslashes(out);
     return true;
 }
 
@@ -91,7 +72,7 @@ bool startMenuFolder(int csidl, wchar_t* out, int size) {
         out[0] = L'\0';
         return false;
     }
-    return joinPath(out, size, programs, kProductNameW);
+    return joinPath(out, size, programs, OV_WIDE(OV_START_MENU_FOLDER));
 }
 
 bool desktopLinkPath(int csidl, wchar_t* out, int size) {
@@ -100,7 +81,7 @@ bool desktopLinkPath(int csidl, wchar_t* out, int size) {
         out[0] = L'\0';
         return false;
     }
-    return joinPath(out, size, desktop, kProductNameW) && appendText(out, size, L".lnk");
+    return joinPath(out, size, desktop, OV_WIDE(OV_DESKTOP_LINK)) && appendText(out, size, L".lnk");
 }
 
 bool pathExists(const wchar_t* path) {

@@ -1,6 +1,6 @@
-// Where an installation of Orvel View Demo puts its files, shortcuts and
-// registry records, as the installer makes them. Paths are wide texts, so
-// that any folder and any user's profile work.
+// The paths of an installation's files and shortcuts, made of the names
+// that the installer uses (productnames.h). Paths are wide texts, so that
+// any folder and any user's profile work.
 #pragma once
 
 #include <wchar.h>
@@ -12,16 +12,6 @@ const int kNarrowPathSize = 3 * kPathSize;
 // A message that shows one such path: the path and the words around it.
 const int kPathMessageSize = kNarrowPathSize + 256;
 
-extern const char kProductName[];         // also the desktop link's name
-extern const wchar_t kProductNameW[];     // also the Start-menu folder and the links' name
-extern const wchar_t kUninstallLinkName[];
-extern const char kInstallDirKey[];       // under HKEY_CURRENT_USER
-extern const char kInstallDirParentKey[];
-extern const char kInstallDirValue[];
-extern const char kUninstallKey[];        // under HKEY_LOCAL_MACHINE
-extern const wchar_t kViewerFile[];
-extern const wchar_t kUninstallerFile[];
-
 // folder\name into out; false (out empty) when it does not fit.
 bool joinPath(wchar_t* out, int size, const wchar_t* folder, const wchar_t* name);
 
@@ -29,15 +19,10 @@ bool joinPath(wchar_t* out, int size, const wchar_t* folder, const wchar_t* name
 // does not fit.
 bool appendText(wchar_t* out, int size, const wchar_t* text);
 
-// The folder of path (without its last backslash and what follows), trimmed;
-// false, with out empty, when path has no backslash or it does not fit.
+// The folder of path (without its last backslash and what follows), its
+// trailing backslashes stripped; false, with out empty, when path has no
+// backslash or it does not fit.
 bool parentFolder(const wchar_t* path, wchar_t* out, int size);
-
-// Removes trailing backslashes. A drive root stays as "X:".
-void trimFolder(wchar_t* folder);
-
-// True for "X:" (a drive root, once trimmed): never removed as a folder.
-bool isDriveRoot(const wchar_t* folder);
 
 // Whether the file system takes a and b for the same name.
 bool sameName(const wchar_t* a, const wchar_t* b);

@@ -8,6 +8,8 @@
 #include "linktarget.h"
 #include "oscalls.h"
 #include "ownership.h"
+#include "pathutil.h"
+#include "productnames.h"
 #include "regitems.h"
 #include "shortcut.h"
 
@@ -39,7 +41,8 @@ void addItem(ItemList* list, const wchar_t* item) {
 
 bool ownInstallFolder(const wchar_t* ownPath, wchar_t* folder, int size) {
     wchar_t probe[kPathSize];
-    if (!parentFolder(ownPath, folder, size) || !joinPath(probe, kPathSize, folder, kUninstallerFile)) {
+    if (!parentFolder(ownPath, folder, size) ||
+        !joinPath(probe, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME))) {
         folder[0] = L'\0';
         return false;
     }
@@ -54,8 +57,8 @@ struct Programs {
 };
 
 static bool programsIn(const wchar_t* folder, Programs* p) {
-    return folder[0] != L'\0' && joinPath(p->viewer, kPathSize, folder, kViewerFile) &&
-           joinPath(p->uninstaller, kPathSize, folder, kUninstallerFile);
+    return folder[0] != L'\0' && joinPath(p->viewer, kPathSize, folder, OV_WIDE(OV_VIEWER_FILE_NAME)) &&
+           joinPath(p->uninstaller, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME));
 }
 
 static LinkMatch leadsToUs(const wchar_t* link, const Programs& p) {
@@ -77,7 +80,7 @@ static const int kDesktops[] = {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRE
 // programs folder's "Orvel View Demo" folder that is there.
 template <class Found> static void forEachStartMenuLink(const wchar_t* folder, const Programs& p, Found found) {
     wchar_t link[kPathSize];
-    const wchar_t* linkNames[] = {kProductNameW, kUninstallLinkName};
+    const wchar_t* linkNames[] = {OV_WIDE(OV_VIEWER_LINK), OV_WIDE(OV_UNINSTALL_LINK)};
     for (const wchar_t* linkName : linkNames) {
         if (joinPath(link, kPathSize, folder, linkName) && appendText(link, kPathSize, L".lnk") &&
             pathMayExist(link)) {
@@ -110,25 +113,25 @@ static void recordText(HKEY root, const char* key, const char* value, wchar_t* o
 
 // The InstallDir record: the folder itself.
 static RecordState installDirRecord(const wchar_t* folder, const wchar_t* ownPath, wchar_t* named) {
-    if (!regValueExists(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue)) {
+    if (!regValueExists(HKEY_CURRENT_USER, OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE)) {
         named[0] = L'\0';
         return kNoRecord;
     }
-    recordText(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue, named);
-    trimFolder(named);
+    recordText(HKEY_CURRENT_USER, OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE, named);
+    stripTrailingBackslashes(named);
     return recordOwner(named, folder, ownPath);
 }
 
 // The uninstall entry: the folder of the uninstaller that it starts.
 static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath, wchar_t* named) {
     named[0] = L'\0';
-    if (!regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) {
+    if (!regKeyExists(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY)) {
         return kNoRecord;
     }
     wchar_t command[kPathSize];
-    recordText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command);
+    recordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_COMMAND_VALUE, command);
     if (command[0] == L'\0') {
-        recordText(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayIcon", command);
+        recordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_ICON_VALUE, command);
     }
     wchar_t* path = command;
     if (path[0] == L'"') {
@@ -257,7 +260,7 @@ static void removeDesktopLinks(const Programs& p, RemovalOutcome* out) {
     // named as not removed.
     char viewer[kPathSize];
     for (int attempt = 0; attempt < 4 && exactAnsi(p.viewer, viewer, sizeof viewer); attempt++) {
-        if (desktopShortcut(nullptr, viewer, kProductName, nullptr, nullptr, true) != kDesktopItemExists) {
+        if (desktopShortcut(nullptr, viewer, OV_DESKTOP_LINK, nullptr, nullptr, true) != kDesktopItemExists) {
             break;
         }
     }
@@ -317,20 +320,20 @@ static void removeRegistryRecords(const wchar_t* folder, const wchar_t* ownPath,
     char name[kPathSize];
     wchar_t named[kPathSize];
     RecordState entry = uninstallRecord(folder, ownPath, named);
-    registryName(name, sizeof name, "HKEY_LOCAL_MACHINE", kUninstallKey, nullptr);
+    registryName(name, sizeof name, "HKEY_LOCAL_MACHINE", OV_UNINSTALL_KEY, nullptr);
     if (!keptForOthers(entry, named, name, out)) {
-        report(deleteRegKey(HKEY_LOCAL_MACHINE, kUninstallKey), name, out);
+        report(deleteRegKey(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY), name, out);
     }
     RecordState dir = installDirRecord(folder, ownPath, named);
-    registryName(name, sizeof name, "HKEY_CURRENT_USER", kInstallDirKey, kInstallDirValue);
+    registryName(name, sizeof name, "HKEY_CURRENT_USER", OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE);
     if (!keptForOthers(dir, named, name, out)) {
-        report(deleteRegValue(HKEY_CURRENT_USER, kInstallDirKey, kInstallDirValue), name, out);
+        report(deleteRegValue(HKEY_CURRENT_USER, OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE), name, out);
     }
     // The record's key, and the maker's key above it, go only when nothing
     // else is left in them; the maker's key also when an earlier removal
     // took the record's key but not it.
-    if (removeKeyIfEmpty(kInstallDirKey, out)) {
-        removeKeyIfEmpty(kInstallDirParentKey, out);
+    if (removeKeyIfEmpty(OV_INSTALL_DIR_KEY, out)) {
+        removeKeyIfEmpty(OV_INSTALL_DIR_PARENT_KEY, out);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <string>
+
 #include "pathutil.h"
 
 TEST(CopyBounded, CopiesAtMostSizeMinusOneAndTerminates) {
@@ -62,6 +64,62 @@ TEST(IsUncRoot, NetworkRootsOnly) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isUncRoot(c.path), c.expected) << c.path;
+    }
+}
+
+// The 8-bit texts and the wide ones go through one body; each case is run as
+// both.
+static std::wstring widened(const char* text) {
+    return std::wstring(text, text + strlen(text));
+}
+
+TEST(StripTrailingBackslashes, CutsEveryTrailingBackslashAndNothingElse) {
+    struct Case {
+        const char* folder;
+        const char* expected;
+    } cases[] = {
+        {"C:\\app\\ovdemo", "C:\\app\\ovdemo"},
+        {"C:\\app\\ovdemo\\", "C:\\app\\ovdemo"},
+        {"C:\\app\\ovdemo\\\\\\", "C:\\app\\ovdemo"},
+        {"C:\\", "C:"}, // a drive root keeps its drive
+        {"C:", "C:"},
+        {"\\\\server\\share\\", "\\\\server\\share"},
+        {"\\\\", ""},
+        {"\\", ""},
+        {"", ""},
+        {"C:\\a\\\\b", "C:\\a\\\\b"}, // inner backslashes stay
+        {"C:/app/", "C:/app/"},        // a slash is an ordinary character
+    };
+    for (const Case& c : cases) {
+        char narrow[64];
+        copyBounded(narrow, c.folder, sizeof narrow);
+        stripTrailingBackslashes(narrow);
+        EXPECT_STREQ(narrow, c.expected) << c.folder;
+
+        std::wstring wide = widened(c.folder);
+        stripTrailingBackslashes(&wide[0]);
+        EXPECT_EQ(std::wstring(wide.c_str()), widened(c.expected)) << c.folder;
+    }
+}
+
+TEST(IsDriveRoot, AStrippedDriveRootOnly) {
+    struct Case {
+        const char* folder;
+        bool expected;
+    } cases[] = {
+        {"C:", true},
+        {"z:", true},
+        {"C:\\", false}, // only once stripped
+        {"C:\\app", false},
+        {"C", false},
+        {"CC:", false},
+        {":", false},
+        {"\\\\server", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isDriveRoot(c.folder), c.expected) << c.folder;
+        EXPECT_EQ(isDriveRoot(widened(c.folder).c_str()), c.expected) << c.folder;
     }
 }
 

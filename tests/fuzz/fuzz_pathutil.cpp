@@ -1,9 +1,11 @@
 // copyBounded with any size and source, the destination framed by guard bytes
-// inside one heap block; isUncRoot and hasWildcard against small references.
+// inside one heap block; isUncRoot, hasWildcard, stripTrailingBackslashes and
+// isDriveRoot (8-bit and wide) against small references.
 // Every text sits in a block of exactly its size, terminator included, so that
 // a read past the terminator stops the run.
 #include <stdint.h>
 #include <string.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <memory>
@@ -22,6 +24,26 @@ static bool refIsUncRoot(const std::string& p) {
     }
     size_t sep = p.find('\\', 2);
     return sep == std::string::npos || sep == p.size() - 1;
+}
+
+static std::string refStripped(std::string p) {
+    while (!p.empty() && p.back() == '\\') {
+        p.pop_back();
+    }
+    return p;
+}
+
+static bool refIsDriveRoot(const std::string& p) {
+    return p.size() == 2 && p[1] == ':';
+}
+
+// The text in a wide block of exactly its size; bytes widen one to one.
+static std::unique_ptr<wchar_t[]> exactWideText(const std::string& t) {
+    std::unique_ptr<wchar_t[]> text(new wchar_t[t.size() + 1]);
+    for (size_t i = 0; i <= t.size(); i++) {
+        text[i] = (wchar_t)(unsigned char)t.c_str()[i];
+    }
+    return text;
 }
 
 static std::unique_ptr<char[]> exactText(const std::string& t) {
@@ -72,5 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(isUncRoot(path.get()) == refIsUncRoot(text), "isUncRoot(\"%s\")", text.c_str());
     int wild = text.find_first_of("*?") != std::string::npos ? 1 : 0;
     FUZZ_CHECK(hasWildcard(path.get()) == wild, "hasWildcard(\"%s\")", text.c_str());
+
+    bool root = refIsDriveRoot(text);
+    FUZZ_CHECK(isDriveRoot(path.get()) == root, "isDriveRoot(\"%s\")", text.c_str());
+    std::string stripped = refStripped(text);
+    stripTrailingBackslashes(path.get());
+    FUZZ_CHECK(stripped == path.get(), "stripTrailingBackslashes(\"%s\")", text.c_str());
+
+    std::unique_ptr<wchar_t[]> wide = exactWideText(text);
+    FUZZ_CHECK(isDriveRoot(wide.get()) == root, "isDriveRoot(L\"%s\")", text.c_str());
+    stripTrailingBackslashes(wide.get());
+    std::unique_ptr<wchar_t[]> expected = exactWideText(stripped);
+    FUZZ_CHECK(wcscmp(wide.get(), expected.get()) == 0, "stripTrailingBackslashes(L\"%s\")", text.c_str());
     return 0;
 }

@@ -6,6 +6,11 @@
 #include "scratch.h"
 #include "winstate.h"
 
+// Spelled out here, not taken from the product's names: a wrong name there
+// makes the tests that read these records fail.
+const char kInstallDirKey[] = "Software\\Tamberlin\\OrvelViewDemo";
+const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvel View Demo";
+
 std::string commonStartMenuFolder() {
     return specialFolder(CSIDL_COMMON_PROGRAMS) + "\\Orvel View Demo";
 }

@@ -1,0 +1,43 @@
+// The names that the installer makes and the uninstaller must find again:
+// registry keys and values, program files, Start-menu and desktop links, the
+// Program Files subfolder. Each is spelled here only; a name the uninstaller
+// needs as a wide text is OV_WIDE(name). Plain macros, so that resource
+// scripts can include this too.
+#pragma once
+
+#include "product.h"
+
+// The product's name without blanks, where it names a folder or a key.
+#define OV_PLAIN_NAME "OrvelViewDemo"
+
+// The install-path record, under HKEY_CURRENT_USER: the maker's key, the
+// product's key in it ("Software\Tamberlin\OrvelViewDemo") and its value.
+#define OV_INSTALL_DIR_PARENT_KEY "Software\\Tamberlin"
+#define OV_INSTALL_DIR_KEY OV_INSTALL_DIR_PARENT_KEY "\\" OV_PLAIN_NAME
+#define OV_INSTALL_DIR_VALUE "InstallDir"
+
+// The entry in the list of installed programs, under HKEY_LOCAL_MACHINE
+// ("...\Uninstall\Orvel View Demo"), and its two values that name the
+// uninstaller.
+#define OV_UNINSTALL_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" OV_PRODUCT_NAME
+#define OV_UNINSTALL_COMMAND_VALUE "UninstallString"
+#define OV_UNINSTALL_ICON_VALUE "DisplayIcon"
+
+// The programs' files in the install folder.
+#define OV_VIEWER_FILE_NAME "oview.exe"
+#define OV_UNINSTALLER_FILE_NAME "ovremove.exe"
+
+// The Start-menu folder, and the links in it and on the desktop (without
+// their ".lnk").
+#define OV_START_MENU_FOLDER OV_PRODUCT_NAME
+#define OV_VIEWER_LINK OV_PRODUCT_NAME
+#define OV_UNINSTALL_LINK "Uninstall " OV_PRODUCT_NAME
+#define OV_DESKTOP_LINK OV_PRODUCT_NAME
+
+// The subfolder of Program Files that its install button proposes.
+#define OV_PROGRAM_FILES_SUBFOLDER OV_PLAIN_NAME
+
+// A name above as a wide text: L"Uninstall " "Orvel View Demo" is one wide
+// literal.
+#define OV_WIDE(text) OV_WIDE_LITERAL(text)
+#define OV_WIDE_LITERAL(text) L##text
