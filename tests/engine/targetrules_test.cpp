@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "installerstate.h"
 #include "msgboxes.h"
 #include "oscalls.h"
@@ -177,23 +178,34 @@ struct ProbeTest : testing::Test {
 
 } // namespace
 
-TEST_F(ProbeTest, NewFolderIsCreatedProbedAndRemovedAgain) {
-    // Typed with and without a trailing backslash: the probe uses the text as it stands.
-    for (const char* typed : {"\\made\\ovdemo", "\\made2\\ovdemo\\"}) {
-        removedFolders.clear();
-        removedFiles.clear();
-        contentAtRemoval.clear();
-        std::string target = root + typed;
-        setTarget(target);
-        EXPECT_EQ(probeTargetFolder(), 0) << target;
-        EXPECT_TRUE(rec.boxes.empty());
-        expectProbeFileWrittenAndGone(target);
-        EXPECT_EQ(removedFolders, std::vector<std::string>{target});
-        EXPECT_FALSE(folderExists(target)) << "the installation creates it anew";
-        std::string parent = target.substr(0, target.find("\\ovdemo"));
-        EXPECT_TRUE(folderExists(parent)) << "parents that had to be made stay";
-    }
+namespace {
+
+// Typed with and without a trailing backslash: the probe uses the text as it stands.
+struct NewFolderCase {
+    const char* name;
+    const char* typed; // below the test's folder
+    friend void PrintTo(const NewFolderCase& c, std::ostream* out) { *out << c.name; }
+};
+
+struct NewFolderProbeTest : ProbeTest, testing::WithParamInterface<NewFolderCase> {};
+
+} // namespace
+
+TEST_P(NewFolderProbeTest, IsCreatedProbedAndRemovedAgain) {
+    std::string target = root + GetParam().typed;
+    setTarget(target);
+    EXPECT_EQ(probeTargetFolder(), 0);
+    EXPECT_TRUE(rec.boxes.empty());
+    expectProbeFileWrittenAndGone(target);
+    EXPECT_EQ(removedFolders, std::vector<std::string>{target});
+    EXPECT_FALSE(folderExists(target)) << "the installation creates it anew";
+    EXPECT_TRUE(folderExists(root + "\\made")) << "parents that had to be made stay";
 }
+
+INSTANTIATE_TEST_SUITE_P(Typed, NewFolderProbeTest,
+                         testing::Values(NewFolderCase{"AsItIs", "\\made\\ovdemo"},
+                                         NewFolderCase{"WithTrailingBackslash", "\\made\\ovdemo\\"}),
+                         ByCaseName());
 
 TEST_F(ProbeTest, ExistingFolderStaysWithItsFiles) {
     std::string target = root + "\\existing";
@@ -231,49 +243,58 @@ TEST_F(ProbeTest, TargetThatIsAFileIsRefusedAndLeftAlone) {
     EXPECT_TRUE(removedFolders.empty());
 }
 
-TEST_F(ProbeTest, FailuresOnTheWayAreRefusedWithTheCompletedFolder) {
-    // Typed as a bare drive: the message names the completed folder.
-    struct Case {
-        const char* what;
-        decltype(os.createDirectory) createDirectory;
-        decltype(os.fileOpen) fileOpen;
-        decltype(os.fileWrite) fileWrite;
-        decltype(os.fileFlush) fileFlush;
-        decltype(os.fileClose) fileClose;
-        bool folderStays; // made by the probe before it failed
-    } cases[] = {
-        {"folder cannot be created", refuseCreateDirectory, osDefaults.fileOpen, osDefaults.fileWrite,
-         osDefaults.fileFlush, osDefaults.fileClose, false},
-        {"file cannot be opened", osDefaults.createDirectory, refuseOpen, osDefaults.fileWrite,
-         osDefaults.fileFlush, osDefaults.fileClose, true},
-        {"short write", osDefaults.createDirectory, osDefaults.fileOpen, writeShort, osDefaults.fileFlush,
-         osDefaults.fileClose, true},
-        {"flush fails, close does not say so", osDefaults.createDirectory, osDefaults.fileOpen,
-         osDefaults.fileWrite, flushFails, osDefaults.fileClose, true},
-        {"close fails", osDefaults.createDirectory, osDefaults.fileOpen, osDefaults.fileWrite,
-         osDefaults.fileFlush, closeFails, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        removeTree("S:\\ovdemo");
-        removedFolders.clear();
-        rec.boxes.clear();
-        Override<decltype(os.createDirectory)> cd{os.createDirectory, c.createDirectory};
-        Override<decltype(os.fileOpen)> fo{os.fileOpen, c.fileOpen};
-        Override<decltype(os.fileWrite)> fw{os.fileWrite, c.fileWrite};
-        Override<decltype(os.fileFlush)> ff{os.fileFlush, c.fileFlush};
-        Override<decltype(os.fileClose)> fc{os.fileClose, c.fileClose};
+namespace {
 
-        setTarget("s:");
-        completeTargetFolder(installerState.targetFolder);
-        ASSERT_EQ(checkDriveLetter(), 0);
-        EXPECT_EQ(probeTargetFolder(), 9);
-        expectOneBox(rec, "Cannot write into Installation Path", probeMessage("s:\\ovdemo"));
-        EXPECT_FALSE(fileExists("S:\\ovdemo\\oviewtmp.exe")) << "probe file left behind";
-        EXPECT_TRUE(removedFolders.empty());
-        EXPECT_EQ(folderExists("S:\\ovdemo"), c.folderStays);
-    }
+// One call of the probe fails; the others are the real ones.
+struct ProbeFailureCase {
+    const char* name;
+    decltype(os.createDirectory) createDirectory;
+    decltype(os.fileOpen) fileOpen;
+    decltype(os.fileWrite) fileWrite;
+    decltype(os.fileFlush) fileFlush;
+    decltype(os.fileClose) fileClose;
+    bool folderStays; // made by the probe before it failed
+    friend void PrintTo(const ProbeFailureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const ProbeFailureCase kProbeFailures[] = {
+    {"FolderNotCreated", refuseCreateDirectory, nullptr, nullptr, nullptr, nullptr, false},
+    {"FileNotOpened", nullptr, refuseOpen, nullptr, nullptr, nullptr, true},
+    {"ShortWrite", nullptr, nullptr, writeShort, nullptr, nullptr, true},
+    {"FlushFailsAndCloseDoesNotSaySo", nullptr, nullptr, nullptr, flushFails, nullptr, true},
+    {"CloseFails", nullptr, nullptr, nullptr, nullptr, closeFails, true},
+};
+
+struct ProbeFailureTest : ProbeTest, testing::WithParamInterface<ProbeFailureCase> {};
+
+template <class Fn>
+Fn orReal(Fn failing, Fn real) {
+    return failing ? failing : real;
 }
+
+} // namespace
+
+// Typed as a bare drive: the message names the completed folder.
+TEST_P(ProbeFailureTest, IsRefusedWithTheCompletedFolder) {
+    const ProbeFailureCase& c = GetParam();
+    removeTree("S:\\ovdemo");
+    Override<decltype(os.createDirectory)> cd{os.createDirectory, orReal(c.createDirectory, os.createDirectory)};
+    Override<decltype(os.fileOpen)> fo{os.fileOpen, orReal(c.fileOpen, os.fileOpen)};
+    Override<decltype(os.fileWrite)> fw{os.fileWrite, orReal(c.fileWrite, os.fileWrite)};
+    Override<decltype(os.fileFlush)> ff{os.fileFlush, orReal(c.fileFlush, os.fileFlush)};
+    Override<decltype(os.fileClose)> fc{os.fileClose, orReal(c.fileClose, os.fileClose)};
+
+    setTarget("s:");
+    completeTargetFolder(installerState.targetFolder);
+    ASSERT_EQ(checkDriveLetter(), 0);
+    EXPECT_EQ(probeTargetFolder(), 9);
+    expectOneBox(rec, "Cannot write into Installation Path", probeMessage("s:\\ovdemo"));
+    EXPECT_FALSE(fileExists("S:\\ovdemo\\oviewtmp.exe")) << "probe file left behind";
+    EXPECT_TRUE(removedFolders.empty());
+    EXPECT_EQ(folderExists("S:\\ovdemo"), c.folderStays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ProbeFailureTest, testing::ValuesIn(kProbeFailures), ByCaseName());
 
 TEST_F(ProbeTest, PathExistsForFilesFoldersAndMissingPaths) {
     writeFile(root + "\\file.txt", "x");
