@@ -21,6 +21,7 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <sddl.h>
+#include <aclapi.h>
 #include <stdio.h>
 
 struct OsCalls {
@@ -95,9 +96,25 @@ struct OsCalls {
     decltype(&SHBrowseForFolderW) shBrowseForFolderW;
     decltype(&SHGetPathFromIDListW) shGetPathFromIDListW;
     decltype(&WideCharToMultiByte) wideCharToMultiByte;
+
+    // who may change the folders of an installation, and what is there already
+    decltype(&GetNamedSecurityInfoA) getNamedSecurityInfo;
+    decltype(&OpenProcessToken) openProcessToken;
+    decltype(&GetTokenInformation) getTokenInformation;
+    decltype(&GetFullPathNameA) getFullPathName;
+    decltype(&GetVolumePathNameA) getVolumePathName;
+    decltype(&GetVolumeInformationA) getVolumeInformation;
+    decltype(&GetFileVersionInfoSizeA) getFileVersionInfoSize;
+    decltype(&GetFileVersionInfoA) getFileVersionInfo;
 };
 
 extern OsCalls os;
+
+// An export of version.dll, loaded from the system folder only; null when
+// there is none. Reading a version block found in memory (VerQueryValueA)
+// cannot fail in a way that matters, so it is reached this way, not through
+// the table.
+FARPROC versionDllProc(const char* name);
 
 // The table as it was at start-up, for tests that restore one entry.
 extern const OsCalls osDefaults;

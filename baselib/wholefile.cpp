@@ -1,5 +1,8 @@
 #include "wholefile.h"
 
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <stdio.h>
 
 #include "oscalls.h"
@@ -8,15 +11,34 @@
 // the stream's buffer and fail only when that is flushed; a C library that
 // loses this failure at close (Wine's does) would report a cut file as
 // written, so the flush is checked itself.
-int writeWholeFile(const char* path, const void* bytes, size_t size) {
-    FILE* f = os.fileOpen(path, "wb");
-    if (!f) {
-        return kFileNotOpened;
-    }
+static int writeOpened(FILE* f, const char* path, const void* bytes, size_t size) {
     bool complete = os.fileWrite(bytes, 1, size, f) == size && os.fileFlush(f) == 0;
     if (os.fileClose(f) != 0 || !complete) {
         os.fileRemove(path);
         return kFileCut;
     }
     return kFileWritten;
+}
+
+int writeNewFile(const char* path, const void* bytes, size_t size, SECURITY_ATTRIBUTES* attributes) {
+    HANDLE file = os.createFile(path, GENERIC_WRITE, 0, attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? kFileExisted : kFileNotOpened;
+    }
+    // The handle becomes a stream, so that the write, the flush and the
+    // close are the same checked calls as for any file.
+    int fd = _open_osfhandle((intptr_t)file, _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(file);
+        os.fileRemove(path);
+        return kFileNotOpened;
+    }
+    FILE* f = _fdopen(fd, "wb");
+    if (!f) {
+        _close(fd);
+        os.fileRemove(path);
+        return kFileNotOpened;
+    }
+    return writeOpened(f, path, bytes, size);
 }

@@ -35,10 +35,10 @@ static int showCannotFullyWrite(const char* path) {
         path);
 }
 
-// Writes one carried program in a single write; a file not written whole is
-// not left behind.
+// Writes one carried program as a new file in a single write; a file not
+// written whole is not left behind.
 static int writeCarriedFile(const char* path, const unsigned char* bytes, int size) {
-    int written = writeWholeFile(path, bytes, (size_t)size);
+    int written = writeProgramFile(path, bytes, (size_t)size);
     if (written == kFileNotOpened) {
         return showInstallError("Cannot write file:\n%s\nPlease try a different folder.", path) + 9;
     }
@@ -66,19 +66,12 @@ int runInstallation() {
     snprintf(viewerPath, sizeof viewerPath, "%s\\%s", target, OV_VIEWER_FILE_NAME);
     snprintf(uninstallerPath, sizeof uninstallerPath, "%s\\%s", target, OV_UNINSTALLER_FILE_NAME);
 
-    // Only folders made by this installation get a list of their own; the
-    // probe made some of them already.
-    char foundNow[kPathSize];
-    firstFolderToCreate(viewerPath, foundNow, kPathSize);
-    const char* firstNew = outermostNewFolder(installerState.firstNewFolder, foundNow, target);
-    if (createOutDirTree(viewerPath) != 0) {
+    // The writability check made the folders already, as a rule; what is
+    // made here is made the same way and noted with them.
+    keepCreatedFoldersOf(target);
+    if (createInstallFolders(viewerPath) != 0) {
         return showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target) + 9;
     }
-    bool protect = !inProgramFiles(target);
-    if (protect) {
-        protectNewFolders(firstNew, target);
-    }
-    installerState.firstNewFolder[0] = '\0';
 
     Payload viewer;
     Payload uninstaller;
@@ -88,16 +81,10 @@ int runInstallation() {
     if (writeCarriedFile(uninstallerPath, uninstaller.bytes, uninstaller.size) != 0) {
         return 9;
     }
-    if (protect) {
-        setAccessList(uninstallerPath, kProgramAccess);
-    }
     installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size);
 
     if (writeCarriedFile(viewerPath, viewer.bytes, viewer.size) != 0) {
         return 9;
-    }
-    if (protect) {
-        setAccessList(viewerPath, kProgramAccess);
     }
     startMenuShortcut(OV_START_MENU_FOLDER, OV_VIEWER_LINK, viewerPath);
 

@@ -1,6 +1,14 @@
 // The rules a target folder must pass before anything is installed.
 #pragma once
 
+// What the rules return. Every refusal has shown its box already.
+const int kFolderAccepted = 0;
+// The folder cannot be written, or it is not safe: other users could change
+// it or a folder above it, its drive keeps no access lists, or it holds an
+// oview.exe or ovremove.exe of another program. Every refusal of
+// probeTargetFolder, which makes the folder only after all of these passed.
+const int kFolderNotWritable = 9;
+
 // Caption of every refusal of a folder the user gave.
 extern const char kWrongPathCaption[];
 
@@ -14,8 +22,11 @@ bool startsWithDriveLetter(const char* text);
 // Refuse targetFolder (message box, 9) unless it starts with a drive letter.
 int checkDriveLetter();
 
-// Prove that targetFolder can be created and written (0) or refuse it
-// (message box, 9). A folder made only for the probe is removed again.
+// Refuse targetFolder (message box, kFolderNotWritable) unless it is safe
+// (see kFolderNotWritable) and can be created and written; nothing is written
+// before it is found safe. The folders it creates, and notes in
+// installerState.createdFolders, stay for the installation that follows; when
+// that does not run, removeCreatedFolders (protection.h) takes them away.
 int probeTargetFolder();
 
 // Refuse targetFolder (message box, 9) while a running program holds the

@@ -15,6 +15,10 @@ const int kFolderBufferSize = 562;
 const int kShowNextPage = 3; // show the page that pageId names
 const int kEndLoop = 9;      // end the loop, and with it the program
 
+// The most folders one installation creates, one inside the other; a target
+// that needs more is refused as one that cannot be created.
+const int kMaxCreatedFolders = 64;
+
 struct InstallerState {
     int pageId;                         // template of the page shown next (or now)
     int nextStep;                       // kShowNextPage or kEndLoop, set by the page shown
@@ -24,7 +28,12 @@ struct InstallerState {
     HBITMAP bannerBitmap;
     HFONT titleFont;
     char chosenFolder[kFolderBufferSize];
-    char firstNewFolder[kFolderBufferSize]; // outermost folder the last probe found missing, or empty
+    // The folders that this installation created (the writability check
+    // and the installation alike), outermost first, each named as in its
+    // creation call: the only folders it gave its own access list, and the
+    // only ones it may remove again. The check starts it anew.
+    int createdFolderCount;
+    char createdFolders[kMaxCreatedFolders][kFolderBufferSize];
 };
 
 extern InstallerState installerState;

@@ -8,6 +8,7 @@
 #include "installtool.h"
 #include "pathutil.h"
 #include "productnames.h"
+#include "protection.h"
 #include "resource.h"
 #include "targetrules.h"
 
@@ -32,7 +33,11 @@ static void installToField(HWND page) {
         return;
     }
     completeTargetFolder(installerState.targetFolder);
-    if (checkDriveLetter() != 0 || probeTargetFolder() != 0 || checkProgramsNotInUse() != 0) {
+    if (checkDriveLetter() != 0 || probeTargetFolder() != kFolderAccepted) {
+        return;
+    }
+    if (checkProgramsNotInUse() != 0) {
+        removeCreatedFolders(); // the installation does not run: what the probe made goes again
         return;
     }
     if (runInstallation() != 0) {

@@ -206,10 +206,13 @@ struct InstallSweep : testing::Test {
     }
 
     // After a run without faults the installation is complete and correct.
-    void expectComplete() {
+    // A probe file that a failed run could not delete stays: the probe writes
+    // only new files and cannot tell its own from a user's.
+    void expectComplete(bool probeFileLeft) {
         EXPECT_TRUE(readFile(viewer) == viewerBytes);
         EXPECT_TRUE(readFile(uninstaller) == uninstallerBytes);
-        EXPECT_FALSE(fileExists(target + "\\oviewtmp.exe"));
+        EXPECT_EQ(fileExists(target + "\\oviewtmp.exe"), probeFileLeft);
+        EXPECT_FALSE(fileExists(target + "\\oviewtmp1.exe"));
         std::string data;
         EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data) && data == target);
         for (const char* name : kUninstallValues) {
@@ -260,10 +263,11 @@ TEST_F(InstallSweep, EveryCallFailingInTurnIsHandled) {
             }
             deletesFail = false;
             {
+                bool probeFileLeft = fileExists(target + "\\oviewtmp.exe");
                 MessageBoxRecorder boxes;
                 EXPECT_EQ(pressInstall(target), kInstalled) << "again without faults";
                 EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
-                expectComplete();
+                expectComplete(probeFileLeft);
             }
             if (HasFatalFailure()) {
                 return;

@@ -175,6 +175,15 @@ const Entry kEntries[] = {
     COUNTED(shBrowseForFolderW, Returns<nullptr>),
     COUNTED(shGetPathFromIDListW, Returns<FALSE>),
     COUNTED(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>),
+
+    COUNTED(getNamedSecurityInfo, Returns<ERROR_ACCESS_DENIED>),
+    COUNTED(openProcessToken, Returns<FALSE>),
+    COUNTED(getTokenInformation, Returns<FALSE>),
+    COUNTED(getFullPathName, Returns<0>),
+    COUNTED(getVolumePathName, Returns<FALSE>),
+    COUNTED(getVolumeInformation, Returns<FALSE>),
+    COUNTED(getFileVersionInfoSize, Returns<0>),
+    COUNTED(getFileVersionInfo, Returns<FALSE>),
 };
 static_assert(sizeof kEntries / sizeof kEntries[0] == sizeof(OsCalls) / sizeof(void (*)()),
               "every entry of the platform table needs its line in kEntries");

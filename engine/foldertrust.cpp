@@ -1,0 +1,270 @@
+#include "foldertrust.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "oscalls.h"
+#include "pathsize.h"
+#include "pathutil.h"
+#include "product.h"
+#include "productnames.h"
+#include "versionstamp.h"
+
+namespace {
+
+// NT SERVICE\TrustedInstaller, which owns the system's own folders.
+struct {
+    BYTE revision = SID_REVISION;
+    BYTE count = 6;
+    SID_IDENTIFIER_AUTHORITY authority = {SECURITY_NT_AUTHORITY};
+    DWORD parts[6] = {80, 956008885, 3418522649u, 1831038044, 1853292631, 2271478464u};
+} trustedInstaller;
+
+bool isTrusted(PSID sid, PSID user) {
+    if (!sid || !IsValidSid(sid)) {
+        return false;
+    }
+    return IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || IsWellKnownSid(sid, WinLocalSystemSid) ||
+           EqualSid(sid, &trustedInstaller) || (user && EqualSid(sid, user));
+}
+
+// The rights that let their holder replace what the folder leads to.
+const DWORD kChangeRights = DELETE | WRITE_DAC | WRITE_OWNER | FILE_DELETE_CHILD | GENERIC_ALL;
+const DWORD kRootChangeRights = WRITE_DAC | WRITE_OWNER | GENERIC_ALL;
+
+// One character of an 8-bit text in the system's code page: a backslash
+// can be the second byte of a two-byte letter.
+const char* nextChar(const char* p) {
+    return (IsDBCSLeadByte((BYTE)*p) && p[1] != '\0') ? p + 2 : p + 1;
+}
+
+union UserBuffer {
+    TOKEN_USER user;
+    BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+};
+
+// The SID of the user this process runs as.
+bool readInstallingUser(UserBuffer* buffer) {
+    HANDLE token = nullptr;
+    if (!os.openProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return false;
+    }
+    DWORD length = 0;
+    BOOL read = os.getTokenInformation(token, TokenUser, buffer, sizeof *buffer, &length);
+    CloseHandle(token);
+    return read && buffer->user.User.Sid && IsValidSid(buffer->user.User.Sid);
+}
+
+enum Presence { kMissing, kPresentFolder, kPresentFile, kPresenceUnknown };
+
+Presence presenceOf(const char* path) {
+    DWORD attr = os.getFileAttributes(path);
+    if (attr == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kMissing : kPresenceUnknown;
+    }
+    return (attr & FILE_ATTRIBUTE_DIRECTORY) ? kPresentFolder : kPresentFile;
+}
+
+} // namespace
+
+int judgeFolderRights(PSID owner, PACL list, bool driveRoot, PSID user) {
+    if (!isTrusted(owner, user)) {
+        return kFolderOpenToOthers;
+    }
+    if (!list) {
+        return kFolderOpenToOthers;
+    }
+    DWORD counted = driveRoot ? kRootChangeRights : kChangeRights;
+    for (DWORD i = 0; i < list->AceCount; i++) {
+        void* entry = nullptr;
+        if (!GetAce(list, i, &entry)) {
+            return kFolderUnknown;
+        }
+        const ACE_HEADER* header = static_cast<const ACE_HEADER*>(entry);
+        if (header->AceFlags & INHERIT_ONLY_ACE) {
+            continue;
+        }
+        if (header->AceType == ACCESS_DENIED_ACE_TYPE) {
+            continue; // it takes rights away; reading it as absent is the careful side
+        }
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
+            return kFolderOpenToOthers; // a grant of a kind not read here
+        }
+        const ACCESS_ALLOWED_ACE* grant = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        if ((grant->Mask & counted) && !isTrusted((PSID)&grant->SidStart, user)) {
+            return kFolderOpenToOthers;
+        }
+    }
+    return kFolderTrusted;
+}
+
+bool resolveFolder(const char* folder, char* out, int size) {
+    DWORD length = os.getFullPathName(folder, (DWORD)size, out, nullptr);
+    if (length == 0 || length >= (DWORD)size) {
+        return false;
+    }
+    if (!(length == 3 && out[1] == ':')) {
+        stripTrailingBackslashes(out);
+    }
+    return out[0] != '\0';
+}
+
+static bool isResolvedDriveRoot(const char* resolved) {
+    return resolved[1] == ':' && resolved[2] == '\\' && resolved[3] == '\0';
+}
+
+int folderTrust(const char* folder) {
+    char resolved[kPathSize];
+    UserBuffer user;
+    if (!resolveFolder(folder, resolved, (int)sizeof resolved) || !readInstallingUser(&user)) {
+        return kFolderUnknown;
+    }
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD rc = os.getNamedSecurityInfo(resolved, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                       &owner, nullptr, &list, nullptr, &descriptor);
+    if (rc != ERROR_SUCCESS || !descriptor) {
+        return kFolderUnknown;
+    }
+    int trust = judgeFolderRights(owner, list, isResolvedDriveRoot(resolved), user.user.User.Sid);
+    LocalFree(descriptor);
+    return trust;
+}
+
+int checkFolderChain(const char* target, char* failing, int size) {
+    char resolved[kPathSize];
+    if (!resolveFolder(target, resolved, (int)sizeof resolved)) {
+        copyBounded(failing, target, size);
+        return kFolderUnknown;
+    }
+    // Each prefix that ends before a backslash or at the end, the drive's
+    // root ("C:\") first.
+    char prefix[kPathSize];
+    const char* p = resolved;
+    for (;;) {
+        bool end = *p == '\0';
+        if (end || *p == '\\') {
+            size_t length = (size_t)(p - resolved);
+            if (length == 2 && resolved[1] == ':') {
+                length = 3; // the root keeps its backslash
+            }
+            memcpy(prefix, resolved, length);
+            prefix[length] = '\0';
+            Presence presence = presenceOf(prefix);
+            if (presence == kMissing || presence == kPresentFile) {
+                return kFolderTrusted; // from here on all is new, or cannot be created
+            }
+            int trust = presence == kPresenceUnknown ? kFolderUnknown : folderTrust(prefix);
+            if (trust != kFolderTrusted) {
+                copyBounded(failing, prefix, size);
+                return trust;
+            }
+        }
+        if (end) {
+            return kFolderTrusted;
+        }
+        p = nextChar(p);
+    }
+}
+
+int volumeKeepsLists(const char* folder) {
+    char resolved[kPathSize];
+    char volume[kPathSize];
+    DWORD flags = 0;
+    if (!resolveFolder(folder, resolved, (int)sizeof resolved) ||
+        !os.getVolumePathName(resolved, volume, (DWORD)sizeof volume) ||
+        !os.getVolumeInformation(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) {
+        return kVolumeUnknown;
+    }
+    return (flags & FILE_PERSISTENT_ACLS) ? kVolumeKeepsLists : kVolumeKeepsNoLists;
+}
+
+// The viewer's stamp block, read from its mapped bytes.
+static int viewerOwner(const char* path) {
+    HANDLE file = os.createFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return kProgramUnknown;
+    }
+    int owner = kProgramUnknown;
+    LARGE_INTEGER length;
+    if (os.getFileSizeEx(file, &length)) {
+        if (length.QuadPart == 0) {
+            owner = kProgramOfOther; // an empty file holds no stamp
+        } else {
+            HANDLE mapping = os.createFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+            const void* bytes = mapping ? os.mapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+            if (bytes) {
+                owner = holdsProductStamp(static_cast<const unsigned char*>(bytes), length.QuadPart) ? kProgramsOurs
+                                                                                                    : kProgramOfOther;
+                UnmapViewOfFile(bytes);
+            }
+            if (mapping) {
+                CloseHandle(mapping);
+            }
+        }
+    }
+    CloseHandle(file);
+    return owner;
+}
+
+// The product name in the uninstaller's version information, in any of the
+// languages it lists.
+static int uninstallerOwner(const char* path) {
+    DWORD ignored = 0;
+    DWORD size = os.getFileVersionInfoSize(path, &ignored);
+    if (size == 0) {
+        // No version block, or no program at all: not this product's. Only
+        // a file that could not be read may still be.
+        DWORD error = GetLastError();
+        bool unread = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                      error == ERROR_LOCK_VIOLATION || error == ERROR_NOT_ENOUGH_MEMORY ||
+                      error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return unread ? kProgramUnknown : kProgramOfOther;
+    }
+    auto query = reinterpret_cast<decltype(&VerQueryValueA)>(reinterpret_cast<void*>(versionDllProc("VerQueryValueA")));
+    void* block = LocalAlloc(LMEM_FIXED, size);
+    if (!block || !query || !os.getFileVersionInfo(path, 0, size, block)) {
+        LocalFree(block);
+        return kProgramUnknown;
+    }
+    int owner = kProgramOfOther;
+    const WORD* languages = nullptr;
+    UINT bytes = 0;
+    if (query(block, "\\VarFileInfo\\Translation", (void**)&languages, &bytes)) {
+        UINT count = bytes / (2 * sizeof(WORD));
+        for (UINT i = 0; i < count; i++) {
+            char key[64];
+            snprintf(key, sizeof key, "\\StringFileInfo\\%04x%04x\\ProductName", languages[2 * i],
+                     languages[2 * i + 1]);
+            const char* name = nullptr;
+            UINT nameLength = 0;
+            if (query(block, key, (void**)&name, &nameLength) && name && strcmp(name, OV_PRODUCT_NAME) == 0) {
+                owner = kProgramsOurs;
+                break;
+            }
+        }
+    }
+    LocalFree(block);
+    return owner;
+}
+
+int existingProgramsOwner(const char* folder, char* path, int size) {
+    const char* names[] = {OV_VIEWER_FILE_NAME, OV_UNINSTALLER_FILE_NAME};
+    for (const char* name : names) {
+        char file[kPathSize];
+        snprintf(file, sizeof file, "%s\\%s", folder, name);
+        DWORD attr = os.getFileAttributes(file);
+        if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) {
+            continue; // nothing to replace; a folder of that name fails the writing
+        }
+        int owner = name == names[0] ? viewerOwner(file) : uninstallerOwner(file);
+        if (owner != kProgramsOurs) {
+            copyBounded(path, file, size);
+            return owner;
+        }
+    }
+    return kProgramsOurs;
+}
