@@ -68,9 +68,11 @@ DWORD WINAPI givenSecurityInfo(LPCSTR path, SE_OBJECT_TYPE type, SECURITY_INFORM
     if (given == givenRights.end()) {
         return osDefaults.getNamedSecurityInfo(path, type, what, owner, group, list, audit, descriptor);
     }
-    EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(given->second.c_str(), SDDL_REVISION_1,
-                                                                     descriptor, nullptr))
-        << given->second;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(given->second.c_str(), SDDL_REVISION_1, descriptor,
+                                                              nullptr)) {
+        ADD_FAILURE() << "not a descriptor: " << given->second;
+        return ERROR_INVALID_PARAMETER;
+    }
     BOOL present = FALSE, defaulted = FALSE;
     GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
     GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
@@ -85,6 +87,9 @@ std::vector<std::string> removedFolders;
 int listsSet;
 
 BOOL WINAPI recordFolder(LPCSTR path, LPSECURITY_ATTRIBUTES attributes) {
+    if (strstr(path, "\\Start Menu\\")) {
+        return osDefaults.createDirectory(path, attributes); // the shortcuts' folder is not the installation's
+    }
     created.push_back(std::string(path) + " = " + attributesText(attributes));
     return osDefaults.createDirectory(path, attributes);
 }
@@ -225,7 +230,7 @@ std::vector<RightsCase> rightsCases() {
     return {
         {"owned by another user", "O:S-1-5-21-1-2-3-1001D:P(A;;FA;;;SY)(A;;FA;;;BA)", false},
         {"the installing user as owner", "O:" + user + "D:P(A;;FA;;;SY)(A;;FA;;;" + user + ")(A;;0x1200a9;;;WD)", true},
-        {"Users may delete it", "O:BAD:(A;;FA;;;BA)(A;;0x1200a9;;;BU)(A;;DE;;;BU)", false},
+        {"Users may delete it", "O:BAD:(A;;FA;;;BA)(A;;0x1200a9;;;BU)(A;;SD;;;BU)", false},
         {"Users with full control", "O:BAD:(A;;FA;;;BA)(A;;FA;;;BU)", false},
         {"Users may delete what it holds", "O:BAD:(A;;FA;;;BA)(A;;0x1200e9;;;BU)", false},
         {"Users may change its list", "O:BAD:(A;;FA;;;BA)(A;;0x1600a9;;;BU)", false},
@@ -233,10 +238,10 @@ std::vector<RightsCase> rightsCases() {
         {"Authenticated Users with inherited modify, as C:\\ gives a new folder",
          "O:BAD:AI(A;ID;FA;;;BA)(A;ID;FA;;;SY)(A;ID;0x1200a9;;;BU)(A;ID;0x1301bf;;;AU)", false},
         {"Everyone full control", "O:BAD:(A;;FA;;;WD)", false},
-        {"no list at all", "O:BAD:NO_ACCESS_CONTROL", false},
+        {"no list at all, which grants everything to everyone", "O:BA", false},
         {"CREATOR OWNER only, for what is made inside", "O:BAD:P(A;OICIIO;FA;;;CO)", true},
         {"Users may add files and folders", "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200af;;;BU)", true},
-        {"a denial does not make a grant safe", "O:BAD:P(D;;DE;;;BU)(A;;FA;;;BA)(A;;FA;;;BU)", false},
+        {"a denial does not make a grant safe", "O:BAD:P(D;;SD;;;BU)(A;;FA;;;BA)(A;;FA;;;BU)", false},
         {"the protected list the installer sets", kFolderList, true},
         {"the Program Files folder's usual list",
          "O:" + ti + "D:PAI(A;;FA;;;" + ti + ")(A;CIIO;GA;;;" + ti +
