@@ -6,6 +6,7 @@
 #include "oscalls.h"
 #include "pathsize.h"
 #include "pathutil.h"
+#include "payload.h"
 #include "product.h"
 #include "productnames.h"
 #include "versionstamp.h"
@@ -181,33 +182,50 @@ int volumeKeepsLists(const char* folder) {
     return (flags & FILE_PERSISTENT_ACLS) ? kVolumeKeepsLists : kVolumeKeepsNoLists;
 }
 
-// The viewer's stamp block, read from its mapped bytes.
-static int viewerOwner(const char* path) {
-    HANDLE file = os.createFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return kProgramUnknown;
-    }
-    int owner = kProgramUnknown;
-    LARGE_INTEGER length;
-    if (os.getFileSizeEx(file, &length)) {
+// A program's file read whole, mapped; bytes is null when it could not be.
+struct MappedProgram {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    HANDLE mapping = nullptr;
+    const unsigned char* bytes = nullptr;
+    int64_t size = -1;
+
+    explicit MappedProgram(const char* path) {
+        file = os.createFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        LARGE_INTEGER length;
+        if (file == INVALID_HANDLE_VALUE || !os.getFileSizeEx(file, &length)) {
+            return;
+        }
         if (length.QuadPart == 0) {
-            owner = kProgramOfOther; // an empty file holds no stamp
-        } else {
-            HANDLE mapping = os.createFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-            const void* bytes = mapping ? os.mapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
-            if (bytes) {
-                owner = holdsProductStamp(static_cast<const unsigned char*>(bytes), length.QuadPart) ? kProgramsOurs
-                                                                                                    : kProgramOfOther;
-                UnmapViewOfFile(bytes);
-            }
-            if (mapping) {
-                CloseHandle(mapping);
-            }
+            size = 0;
+            return;
+        }
+        mapping = os.createFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        bytes = mapping ? static_cast<const unsigned char*>(os.mapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) : nullptr;
+        if (bytes) {
+            size = length.QuadPart;
         }
     }
-    CloseHandle(file);
-    return owner;
+    ~MappedProgram() {
+        if (bytes) {
+            UnmapViewOfFile(bytes);
+        }
+        if (mapping) {
+            CloseHandle(mapping);
+        }
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+        }
+    }
+    bool read() const { return size >= 0; }
+    MappedProgram(const MappedProgram&) = delete;
+    MappedProgram& operator=(const MappedProgram&) = delete;
+};
+
+// The start of what this installer carries, as an earlier installation that
+// ran out of room (and could not delete it) left it behind.
+static bool isStartOf(const MappedProgram& file, const unsigned char* payload, int payloadSize) {
+    return file.size <= payloadSize && (file.size == 0 || memcmp(file.bytes, payload, (size_t)file.size) == 0);
 }
 
 // The product name in the uninstaller's version information, in any of the
@@ -260,7 +278,23 @@ int existingProgramsOwner(const char* folder, char* path, int size) {
         if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) {
             continue; // nothing to replace; a folder of that name fails the writing
         }
-        int owner = name == names[0] ? viewerOwner(file) : uninstallerOwner(file);
+        bool viewer = name == names[0];
+        MappedProgram program(file);
+        if (!program.read()) {
+            copyBounded(path, file, size);
+            return kProgramUnknown;
+        }
+        int carriedSize = 0;
+        const unsigned char* carried = viewer ? viewerPayload(&carriedSize) : uninstallerPayload(&carriedSize);
+        int owner = kProgramsOurs;
+        if (!isStartOf(program, carried, carriedSize)) {
+            if (viewer) {
+                owner = program.size > 0 && holdsProductStamp(program.bytes, program.size) ? kProgramsOurs
+                                                                                           : kProgramOfOther;
+            } else {
+                owner = uninstallerOwner(file);
+            }
+        }
         if (owner != kProgramsOurs) {
             copyBounded(path, file, size);
             return owner;

@@ -141,6 +141,7 @@ struct InstallSweep : testing::Test {
     // was written short fails as well: it may stay then, but only under the
     // message that names it.
     bool deletesFail = false;
+    bool probeFileLeftBefore = false; // by the run before this one
     std::string shown; // the text of the run's message, if it showed one
 
     bool shortFileAllowed(const std::string& message) const { return deletesFail && shown == message; }
@@ -153,8 +154,9 @@ struct InstallSweep : testing::Test {
                 EXPECT_TRUE(readFile(file.first) == *file.second) << file.first << " is not its payload";
             }
         }
-        // The probe's file stays only when deleting it failed; it is whole.
-        if (fileExists(target + "\\oviewtmp.exe") && !shortFileAllowed(probeMessage())) {
+        // The probe's file stays only when deleting it failed; it is whole,
+        // or an earlier run left it so (the probe never touches it again).
+        if (fileExists(target + "\\oviewtmp.exe") && !probeFileLeftBefore && !shortFileAllowed(probeMessage())) {
             EXPECT_EQ(readFile(target + "\\oviewtmp.exe"), "[temporary]\r\n");
         }
         std::string data;
@@ -208,10 +210,10 @@ struct InstallSweep : testing::Test {
     // After a run without faults the installation is complete and correct.
     // A probe file that a failed run could not delete stays: the probe writes
     // only new files and cannot tell its own from a user's.
-    void expectComplete(bool probeFileLeft) {
+    void expectComplete() {
         EXPECT_TRUE(readFile(viewer) == viewerBytes);
         EXPECT_TRUE(readFile(uninstaller) == uninstallerBytes);
-        EXPECT_EQ(fileExists(target + "\\oviewtmp.exe"), probeFileLeft);
+        EXPECT_EQ(fileExists(target + "\\oviewtmp.exe"), probeFileLeftBefore);
         EXPECT_FALSE(fileExists(target + "\\oviewtmp1.exe"));
         std::string data;
         EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data) && data == target);
@@ -263,11 +265,12 @@ TEST_F(InstallSweep, EveryCallFailingInTurnIsHandled) {
             }
             deletesFail = false;
             {
-                bool probeFileLeft = fileExists(target + "\\oviewtmp.exe");
+                probeFileLeftBefore = fileExists(target + "\\oviewtmp.exe");
                 MessageBoxRecorder boxes;
                 EXPECT_EQ(pressInstall(target), kInstalled) << "again without faults";
                 EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
-                expectComplete(probeFileLeft);
+                expectComplete();
+                probeFileLeftBefore = false;
             }
             if (HasFatalFailure()) {
                 return;
