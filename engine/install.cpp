@@ -39,7 +39,7 @@ static int showCannotFullyWrite(const char* path) {
 // written whole is not left behind.
 static int writeCarriedFile(const char* path, const unsigned char* bytes, int size) {
     int written = writeProgramFile(path, bytes, (size_t)size);
-    if (written == kFileNotOpened) {
+    if (written == kFileNotOpened || written == kFileExisted) {
         return showInstallError("Cannot write file:\n%s\nPlease try a different folder.", path) + 9;
     }
     if (written != kFileWritten) {

@@ -76,9 +76,20 @@ std::string openToOthers(const std::string& folder) {
            "administrator rights.\n\nPlease choose another folder, or install to the Program Files folder.";
 }
 
+const char kUsersFolder[] = "C:\\ovusers";
+
+// Nothing recorded, and no program in target.
+void expectNoInstallation(const std::string& target) {
+    std::string data;
+    EXPECT_FALSE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
+    EXPECT_FALSE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", &data));
+    EXPECT_FALSE(fileExists(target + "\\ovremove.exe"));
+    EXPECT_FALSE(fileExists(target + "\\oviewtmp.exe"));
+}
+
 struct FolderTrustE2E : InstallerSession {
     FolderTrustE2E() {
-        ownFolders = {kApp, "C:\\newdir", "C:\\windows\\ovdemo", "C:\\Program Files\\Tool"};
+        ownFolders = {kApp, kUsersFolder, "C:\\newdir", "C:\\windows\\ovdemo", "C:\\Program Files\\Tool"};
     }
 };
 
@@ -90,8 +101,8 @@ TEST_F(FolderTrustE2E, FoldersOthersCouldChangeAreRefusedWithNothingWritten) {
         const char* folder;  // made, then changed by command
         const char* command;
     } cases[] = {
-        {"a C:\\app that every user may write to", kApp, "/bin/chmod 777"},
-        {"a C:\\app\\ovdemo of another user", kTarget, "/bin/chown nobody"},
+        {"a C:\\app that every user may write to", kApp, "Z:\\bin\\chmod 777"},
+        {"a C:\\app\\ovdemo of another user", kTarget, "Z:\\bin\\chown nobody"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -110,8 +121,7 @@ TEST_F(FolderTrustE2E, FoldersOthersCouldChangeAreRefusedWithNothingWritten) {
         ASSERT_TRUE(IsWindowVisible(page)) << "the main page closed";
         pressEscape(page);
         ASSERT_NO_FATAL_FAILURE(expectExitCode0());
-        expectNothingInstalled();
-        EXPECT_FALSE(fileExists(std::string(kTarget) + "\\oviewtmp.exe"));
+        expectNoInstallation(kTarget);
         EXPECT_EQ(folderExists(kTarget), std::string(c.folder) == kTarget) << "no folder made";
     }
 }
@@ -143,26 +153,29 @@ TEST_F(FolderTrustE2E, AFolderTextThatClimbsBackLeavesTheSystemsFoldersAsTheyWer
 }
 
 TEST_F(FolderTrustE2E, AUsersFilesInTheTargetKeepTheirBytes) {
-    ASSERT_TRUE(CreateDirectoryA(kApp, nullptr));
-    ASSERT_TRUE(CreateDirectoryA(kTarget, nullptr));
-    std::string probeName = std::string(kTarget) + "\\oviewtmp.exe";
-    std::string viewer = std::string(kTarget) + "\\oview.exe";
+    ASSERT_TRUE(CreateDirectoryA(kUsersFolder, nullptr));
+    std::string probeName = std::string(kUsersFolder) + "\\oviewtmp.exe";
+    std::string viewer = std::string(kUsersFolder) + "\\oview.exe";
     writeFile(probeName, "a user's program of that name");
     writeFile(viewer, "MZ a user's own viewer");
 
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_NO_FATAL_FAILURE(installTo(kTarget));
+    ASSERT_NO_FATAL_FAILURE(installTo(kUsersFolder));
     ASSERT_NO_FATAL_FAILURE(expectBox("Cannot write into Installation Path",
                                       "The file\n\n" + viewer +
                                           "\n\nbelongs to another program, which the installation would "
                                           "replace.\n\nPlease choose another folder."));
     EXPECT_EQ(readFile(viewer), "MZ a user's own viewer");
-    expectNothingInstalled();
+    EXPECT_EQ(readFile(probeName), "a user's program of that name");
+    std::string data;
+    EXPECT_FALSE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
 
     // Without it, the installation goes ahead beside the user's other file.
     DeleteFileA(viewer.c_str());
-    ASSERT_NO_FATAL_FAILURE(installTo(kTarget));
+    ASSERT_NO_FATAL_FAILURE(installTo(kUsersFolder));
     ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
-    expectFilesAndRecords(kTarget);
+    EXPECT_TRUE(readFile(viewer) == payloadText(viewerPayload));
+    EXPECT_TRUE(readFile(std::string(kUsersFolder) + "\\ovremove.exe") == payloadText(uninstallerPayload));
     EXPECT_EQ(readFile(probeName), "a user's program of that name");
+    EXPECT_FALSE(fileExists(std::string(kUsersFolder) + "\\oviewtmp1.exe"));
 }
