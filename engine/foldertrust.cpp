@@ -67,6 +67,10 @@ Presence presenceOf(const char* path) {
     return (attr & FILE_ATTRIBUTE_DIRECTORY) ? kPresentFolder : kPresentFile;
 }
 
+bool isResolvedDriveRoot(const char* resolved) {
+    return resolved[1] == ':' && resolved[2] == '\\' && resolved[3] == '\0';
+}
+
 } // namespace
 
 int judgeFolderRights(PSID owner, PACL list, bool driveRoot, PSID user) {
@@ -109,10 +113,6 @@ bool resolveFolder(const char* folder, char* out, int size) {
         stripTrailingBackslashes(out);
     }
     return out[0] != '\0';
-}
-
-static bool isResolvedDriveRoot(const char* resolved) {
-    return resolved[1] == ':' && resolved[2] == '\\' && resolved[3] == '\0';
 }
 
 int folderTrust(const char* folder) {
@@ -171,11 +171,28 @@ int checkFolderChain(const char* target, char* failing, int size) {
 }
 
 int volumeKeepsLists(const char* folder) {
-    char resolved[kPathSize];
+    // Asked of the deepest folder on the way that exists: what is still to
+    // be made lies on its volume, and the system answers only for a path it
+    // can take as it stands.
+    char existing[kPathSize];
     char volume[kPathSize];
     DWORD flags = 0;
-    if (!resolveFolder(folder, resolved, (int)sizeof resolved) ||
-        !os.getVolumePathName(resolved, volume, (DWORD)sizeof volume) ||
+    if (!resolveFolder(folder, existing, (int)sizeof existing)) {
+        return kVolumeUnknown;
+    }
+    while (presenceOf(existing) != kPresentFolder && !isResolvedDriveRoot(existing)) {
+        char* lastSep = nullptr;
+        for (char* p = existing; *p; p = const_cast<char*>(nextChar(p))) {
+            if (*p == '\\') {
+                lastSep = p;
+            }
+        }
+        if (!lastSep) {
+            return kVolumeUnknown;
+        }
+        lastSep[lastSep == existing + 2 ? 1 : 0] = '\0'; // "C:\" keeps its backslash
+    }
+    if (!os.getVolumePathName(existing, volume, (DWORD)sizeof volume) ||
         !os.getVolumeInformation(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) {
         return kVolumeUnknown;
     }
