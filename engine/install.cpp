@@ -16,6 +16,7 @@
 #include "payload.h"
 #include "productnames.h"
 #include "protection.h"
+#include "results.h"
 #include "shortcut.h"
 #include "wholefile.h"
 
@@ -28,8 +29,8 @@ int showInstallError(const char* fmt, ...) {
     return 0;
 }
 
-static int showCannotFullyWrite(const char* path) {
-    return showInstallError(
+static void showCannotFullyWrite(const char* path) {
+    showInstallError(
         "Cannot fully write to:\n%s\nMaybe the disk is full?\nPlease cleanup the target volume\n"
         "or try a different folder.",
         path);
@@ -40,12 +41,14 @@ static int showCannotFullyWrite(const char* path) {
 static int writeCarriedFile(const char* path, const unsigned char* bytes, int size) {
     int written = writeWholeFile(path, bytes, (size_t)size);
     if (written == kFileNotOpened) {
-        return showInstallError("Cannot write file:\n%s\nPlease try a different folder.", path) + 9;
+        showInstallError("Cannot write file:\n%s\nPlease try a different folder.", path);
+        return kResultFailed;
     }
     if (written != kFileWritten) {
-        return showCannotFullyWrite(path) + 9;
+        showCannotFullyWrite(path);
+        return kResultFailed;
     }
-    return 0;
+    return kResultOk;
 }
 
 int runInstallation() {
@@ -54,11 +57,10 @@ int runInstallation() {
 
     int rc = installTool.storeInstallDir(target);
     if (rc != 0) {
-        return showInstallError(
-                   "Cannot store install path (missing access rights%s).\n\nOn Windows XP, make sure to run "
-                   "this installer\nusing \"Run As\" with an Administrator account.\n",
-                   rc == kRegKeyFailed ? "" : ", RC=11") +
-               9;
+        showInstallError("Cannot store install path (missing access rights%s).\n\nOn Windows XP, make sure to run "
+                         "this installer\nusing \"Run As\" with an Administrator account.\n",
+                         rc == kRegKeyFailed ? "" : ", RC=11");
+        return kResultFailed;
     }
 
     char viewerPath[kPathSize];
@@ -72,7 +74,8 @@ int runInstallation() {
     firstFolderToCreate(viewerPath, foundNow, kPathSize);
     const char* firstNew = outermostNewFolder(installerState.firstNewFolder, foundNow, target);
     if (createOutDirTree(viewerPath) != 0) {
-        return showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target) + 9;
+        showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target);
+        return kResultFailed;
     }
     bool protect = !inProgramFiles(target);
     if (protect) {
@@ -86,15 +89,17 @@ int runInstallation() {
     uninstaller.bytes = uninstallerPayload(&uninstaller.size);
 
     if (writeCarriedFile(uninstallerPath, uninstaller.bytes, uninstaller.size) != 0) {
-        return 9;
+        return kResultFailed;
     }
     if (protect) {
         setAccessList(uninstallerPath, kProgramAccess);
     }
+    // An incomplete registration fails nothing: the program is installed and
+    // runs; only the system's list of programs may not show it.
     installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size);
 
     if (writeCarriedFile(viewerPath, viewer.bytes, viewer.size) != 0) {
-        return 9;
+        return kResultFailed;
     }
     if (protect) {
         setAccessList(viewerPath, kProgramAccess);
@@ -108,7 +113,8 @@ int runInstallation() {
         if (lastSep) {
             *lastSep = '\0';
         }
+        // A missing desktop link fails nothing either: the Start menu has one.
         desktopShortcut(GetDesktopWindow(), viewerPath, OV_DESKTOP_LINK, workDir, "", false);
     }
-    return 0;
+    return kResultOk;
 }

@@ -2,7 +2,8 @@
 // program.
 #pragma once
 
-// 0 when installed; 9 when a step failed, after its message box.
+// kResultOk when installed; kResultFailed when a step failed, after its
+// message box.
 int runInstallation();
 
 // Shows a failure of the installation; returns 0 once the box is closed.
