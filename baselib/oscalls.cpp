@@ -56,6 +56,9 @@ const OsCalls osDefaults = {
     SHBrowseForFolderW,
     SHGetPathFromIDListW,
     WideCharToMultiByte,
+    // the installer's log, and its one-installation-at-a-time lock
+    WriteFile,
+    CreateMutexW,
 };
 
 OsCalls os = osDefaults;

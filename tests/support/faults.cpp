@@ -175,6 +175,8 @@ const Entry kEntries[] = {
     COUNTED(shBrowseForFolderW, Returns<nullptr>),
     COUNTED(shGetPathFromIDListW, Returns<FALSE>),
     COUNTED(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>),
+    COUNTED(writeFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>),
+    COUNTED(createMutexW, Returns<nullptr>),
 };
 static_assert(sizeof kEntries / sizeof kEntries[0] == sizeof(OsCalls) / sizeof(void (*)()),
               "every entry of the platform table needs its line in kEntries");
