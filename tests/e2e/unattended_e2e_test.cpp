@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "cases.h"
 #include "driver.h"
 #include "installcheck.h"
 #include "installersession.h"

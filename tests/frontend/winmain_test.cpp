@@ -203,10 +203,13 @@ TEST_F(WinMainTest, PagesAreModalWithoutOwnerFromTheProgramsOwnTemplates) {
 TEST_F(WinMainTest, ExitCodeSaysHowTheRunEnded) {
     pageOutcomes = {{1010, 9}};
     EXPECT_EQ(run(""), 1602) << "closed without installing";
+    pageCalls.clear();
+    installerState.nextStep = 0; // a new process
     failOnMainPage = true;
     EXPECT_EQ(run(""), 1603) << "a failed installation";
-    EXPECT_EQ(pageCalls.size(), 2u);
+    EXPECT_EQ(pageCalls.size(), 1u);
     EXPECT_EQ(oleUninitializeCalls, 2);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 namespace {
