@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <type_traits>
+
 #include "installlog.h"
 #include "oscalls.h"
 
@@ -84,81 +86,106 @@ struct Traced<Slot, Check> {
     }
 };
 
+// ---- how each entry reports a failure, by its name ----
+// An entry of the platform table without a line here stops the build.
+
+struct Left {}; // not traced: it cannot fail, or its "failure" is an answer
+
+template <auto>
+constexpr bool kNoCheckYet = false;
+
+template <auto Slot>
+struct CheckOf {
+    static_assert(kNoCheckYet<Slot>, "an entry of the platform table needs its failure check in baselib/calltrace.cpp");
+};
+
+#define FAILS(entry, ...)             \
+    template <>                       \
+    struct CheckOf<&OsCalls::entry> { \
+        using type = __VA_ARGS__;     \
+    };
+
+FAILS(getFileAttributes, Equals<INVALID_FILE_ATTRIBUTES>)
+FAILS(createDirectory, FalseOrNull)
+FAILS(removeDirectory, FalseOrNull)
+FAILS(deleteFileW, FalseOrNull)
+FAILS(fileOpen, FalseOrNull)
+FAILS(fileWrite, ShortCount)
+FAILS(fileFlush, Equals<EOF>)
+FAILS(fileClose, Equals<EOF>)
+FAILS(fileRemove, Equals<-1>)
+FAILS(regCreateKeyEx, RegistryStatus)
+FAILS(regSetValueEx, RegistryStatus)
+FAILS(regCloseKey, RegistryStatus)
+FAILS(shGetSpecialFolderLocation, FailedHresult)
+FAILS(shGetPathFromIDList, FalseOrNull)
+FAILS(shGetMalloc, FailedHresult)
+FAILS(shGetDesktopFolder, FailedHresult)
+FAILS(coCreateInstance, FailedHresult)
+FAILS(oleInitialize, FailedHresult)
+FAILS(oleUninitialize, Left)
+FAILS(messageBox, FalseOrNull)
+FAILS(dialogBoxParam, Equals<-1>)
+FAILS(regOpenKeyEx, RegistryStatus)
+FAILS(regQueryValueEx, RegistryStatus)
+FAILS(regQueryInfoKey, RegistryStatus)
+FAILS(regDeleteValue, RegistryStatus)
+FAILS(regDeleteKey, RegistryStatus)
+FAILS(multiByteToWideChar, FalseOrNull)
+FAILS(convertSecurityDescriptor, FalseOrNull)
+FAILS(setFileSecurity, FalseOrNull)
+FAILS(createFile, InvalidHandle)
+FAILS(getModuleFileNameW, FalseOrNull)
+FAILS(getTempPathW, FalseOrNull)
+FAILS(copyFileW, FalseOrNull)
+FAILS(createFileW, InvalidHandle)
+FAILS(createProcessW, FalseOrNull)
+FAILS(moveFileExW, FalseOrNull)
+FAILS(duplicateHandle, FalseOrNull)
+FAILS(getSystemDirectoryW, FalseOrNull)
+FAILS(createPipe, FalseOrNull)
+FAILS(getFileAttributesW, Equals<INVALID_FILE_ATTRIBUTES>)
+FAILS(removeDirectoryW, FalseOrNull)
+FAILS(getFileSizeEx, FalseOrNull)
+FAILS(createFileMappingW, FalseOrNull)
+FAILS(mapViewOfFile, FalseOrNull)
+FAILS(shGetFolderPathW, FailedHresult)
+FAILS(shBrowseForFolderW, Left) // nothing chosen is no failure
+FAILS(shGetPathFromIDListW, FalseOrNull)
+FAILS(wideCharToMultiByte, FalseOrNull)
+FAILS(writeFile, FalseOrNull)
+FAILS(createMutexW, FalseOrNull)
+
+#undef FAILS
+
 struct Entry {
     void (*wrap)(OsCalls& table); // null: the entry is left as it is
     const char* entry;
     const char* name;
 };
 
-#define TRACED(entry, systemName, ...)                                    \
-    Entry {                                                                \
-        [](OsCalls& t) {                                                   \
-            Traced<&OsCalls::entry, __VA_ARGS__>::name = systemName;       \
-            t.entry = Traced<&OsCalls::entry, __VA_ARGS__>::call;          \
-        },                                                                 \
-            #entry, systemName                                             \
-    }
-#define LEFT(entry, systemName) Entry{nullptr, #entry, systemName}
+template <auto Slot, class Check>
+void wrapEntry(OsCalls& table) {
+    table.*Slot = Traced<Slot, Check>::call;
+}
 
-// One line an entry. A new entry of the table needs its line here.
+template <auto Slot>
+Entry entryFor(const char* entry, const char* name) {
+    using Check = typename CheckOf<Slot>::type;
+    if constexpr (std::is_same_v<Check, Left>) {
+        return Entry{nullptr, entry, name};
+    } else {
+        Traced<Slot, Check>::name = name;
+        return Entry{wrapEntry<Slot, Check>, entry, name};
+    }
+}
+
+// The system name of a C-library entry is that of its function.
 const Entry kEntries[] = {
-    TRACED(getFileAttributes, "GetFileAttributesA", Equals<INVALID_FILE_ATTRIBUTES>),
-    TRACED(createDirectory, "CreateDirectoryA", FalseOrNull),
-    TRACED(removeDirectory, "RemoveDirectoryA", FalseOrNull),
-    TRACED(deleteFileW, "DeleteFileW", FalseOrNull),
-    TRACED(fileOpen, "fopen", FalseOrNull),
-    TRACED(fileWrite, "fwrite", ShortCount),
-    TRACED(fileFlush, "fflush", Equals<EOF>),
-    TRACED(fileClose, "fclose", Equals<EOF>),
-    TRACED(fileRemove, "remove", Equals<-1>),
-    TRACED(regCreateKeyEx, "RegCreateKeyExA", RegistryStatus),
-    TRACED(regSetValueEx, "RegSetValueExA", RegistryStatus),
-    TRACED(regCloseKey, "RegCloseKey", RegistryStatus),
-    TRACED(shGetSpecialFolderLocation, "SHGetSpecialFolderLocation", FailedHresult),
-    TRACED(shGetPathFromIDList, "SHGetPathFromIDListA", FalseOrNull),
-    TRACED(shGetMalloc, "SHGetMalloc", FailedHresult),
-    TRACED(shGetDesktopFolder, "SHGetDesktopFolder", FailedHresult),
-    LEFT(shBrowseForFolder, "SHBrowseForFolderA"), // nothing chosen is no failure
-    TRACED(coCreateInstance, "CoCreateInstance", FailedHresult),
-    TRACED(oleInitialize, "OleInitialize", FailedHresult),
-    LEFT(oleUninitialize, "OleUninitialize"),
-    TRACED(messageBox, "MessageBoxA", FalseOrNull),
-    TRACED(dialogBoxParam, "DialogBoxParamA", Equals<-1>),
-    TRACED(regOpenKeyEx, "RegOpenKeyExA", RegistryStatus),
-    TRACED(regQueryValueEx, "RegQueryValueExA", RegistryStatus),
-    TRACED(regQueryInfoKey, "RegQueryInfoKeyA", RegistryStatus),
-    TRACED(regDeleteValue, "RegDeleteValueA", RegistryStatus),
-    TRACED(regDeleteKey, "RegDeleteKeyA", RegistryStatus),
-    TRACED(copyFile, "CopyFileA", FalseOrNull),
-    TRACED(moveFileEx, "MoveFileExA", FalseOrNull),
-    TRACED(createProcess, "CreateProcessA", FalseOrNull),
-    TRACED(multiByteToWideChar, "MultiByteToWideChar", FalseOrNull),
-    TRACED(convertSecurityDescriptor, "ConvertStringSecurityDescriptorToSecurityDescriptorA", FalseOrNull),
-    TRACED(setFileSecurity, "SetFileSecurityA", FalseOrNull),
-    TRACED(createFile, "CreateFileA", InvalidHandle),
-    TRACED(getModuleFileNameW, "GetModuleFileNameW", FalseOrNull),
-    TRACED(getTempPathW, "GetTempPathW", FalseOrNull),
-    TRACED(copyFileW, "CopyFileW", FalseOrNull),
-    TRACED(createFileW, "CreateFileW", InvalidHandle),
-    TRACED(createProcessW, "CreateProcessW", FalseOrNull),
-    TRACED(moveFileExW, "MoveFileExW", FalseOrNull),
-    TRACED(duplicateHandle, "DuplicateHandle", FalseOrNull),
-    TRACED(getSystemDirectoryW, "GetSystemDirectoryW", FalseOrNull),
-    TRACED(createPipe, "CreatePipe", FalseOrNull),
-    TRACED(getFileAttributesW, "GetFileAttributesW", Equals<INVALID_FILE_ATTRIBUTES>),
-    TRACED(removeDirectoryW, "RemoveDirectoryW", FalseOrNull),
-    TRACED(getFileSizeEx, "GetFileSizeEx", FalseOrNull),
-    TRACED(createFileMappingW, "CreateFileMappingW", FalseOrNull),
-    TRACED(mapViewOfFile, "MapViewOfFile", FalseOrNull),
-    TRACED(shGetFolderPathW, "SHGetFolderPathW", FailedHresult),
-    LEFT(shBrowseForFolderW, "SHBrowseForFolderW"), // nothing chosen is no failure
-    TRACED(shGetPathFromIDListW, "SHGetPathFromIDListW", FalseOrNull),
-    TRACED(wideCharToMultiByte, "WideCharToMultiByte", FalseOrNull),
-    TRACED(writeFile, "WriteFile", FalseOrNull),
-    TRACED(createMutexW, "CreateMutexW", FalseOrNull),
+#define OS_CALL_TRACE(entry, function) entryFor<&OsCalls::entry>(#entry, #function),
+    OS_CALLS(OS_CALL_TRACE)
+#undef OS_CALL_TRACE
 };
-static_assert(sizeof kEntries / sizeof kEntries[0] == sizeof(OsCalls) / sizeof(void (*)()),
-              "every entry of the platform table needs its line in kEntries");
 
 } // namespace
 

@@ -501,13 +501,13 @@ TEST_F(FaultsE2E, InstallingAgainAndThenElsewhereLeavesConsistentInstallations) 
         listInto(folder, true, &files);
         EXPECT_EQ(files, (std::set<std::string>{folder + "\\oview.exe", folder + "\\ovremove.exe"}));
     }
-    // The earlier installation is not removed, and its desktop shortcut
-    // stays: an item of that name on the desktop keeps a second from being
-    // made, so the icon still opens the first folder's viewer.
+    // The earlier installation is not removed; our desktop shortcut to its
+    // viewer now leads to the new one (it would die with the earlier folder).
     EXPECT_TRUE(readFile(first + "\\oview.exe") == payloadText(viewerPayload));
     LinkInfo link;
     EXPECT_TRUE(readLink(userDesktopLink(), &link));
-    EXPECT_TRUE(samePath(link.target, first + "\\oview.exe")) << link.target;
+    EXPECT_TRUE(samePath(link.target, second + "\\oview.exe")) << link.target;
+    EXPECT_TRUE(samePath(link.workDir, second)) << link.workDir;
 }
 
 } // namespace

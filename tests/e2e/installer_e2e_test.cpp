@@ -111,7 +111,7 @@ TEST_F(InstallerE2E, RefusedFoldersKeepThePageOpenWithTheFieldAsTyped) {
     EXPECT_EQ(readFile("S:\\ovfile"), "a file, not a folder");
     expectNothingInstalled();
     pressEscape(page);
-    expectExitCode(0);
+    expectExitCode(1602);
     expectNothingInstalled();
 }
 
@@ -124,7 +124,7 @@ TEST_F(InstallerE2E, AFailedInstallationIsReportedAndEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(installTo("S:\\ovfail"));
     ASSERT_NO_FATAL_FAILURE(expectBox("Error - Installation Failed",
                                       "Cannot write file:\nS:\\ovfail\\oview.exe\nPlease try a different folder."));
-    expectExitCode(1602);
+    expectExitCode(1603);
 
     EXPECT_TRUE(readFile("S:\\ovfail\\ovremove.exe") == payloadText(uninstallerPayload));
     EXPECT_TRUE(folderExists("S:\\ovfail\\oview.exe"));
@@ -145,7 +145,7 @@ TEST_F(InstallerE2E, CancellingWritesNothing) {
         SCOPED_TRACE(c.how);
         ASSERT_NO_FATAL_FAILURE(open());
         c.cancel(page);
-        expectExitCode(1603);
+        expectExitCode(1602);
         expectNothingInstalled();
     }
 }
@@ -172,7 +172,7 @@ TEST_P(InstallerAsAdminE2E, SwitchPutsTheDesktopIconOnTheAllUsersDesktop) {
     HWND done = waitForCompletionPage();
     ASSERT_TRUE(done) << installer.failure;
     pressEscape(done);
-    expectExitCode(1602);
+    expectExitCode(0);
     expectInstalled("S:\\ovadmin", c.desktop);
 }
 
@@ -203,7 +203,7 @@ TEST_F(InstallerE2E, HoverHelpFollowsTheTwoInstallButtons) {
         EXPECT_FALSE(waitUntil([&] { return windowText(help) != kHelp1105; }, 500)) << windowText(help);
     }
     pressEscape(page);
-    expectExitCode(0);
+    expectExitCode(1602);
 }
 
 TEST_F(InstallerE2E, FolderDialogPutsTheChosenFolderIntoTheField) {
