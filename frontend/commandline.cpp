@@ -49,6 +49,14 @@ const wchar_t* tokenEnd(const wchar_t* p) {
     return p;
 }
 
+// Whether the blanks at p are followed by a switch.
+bool nextIsSwitch(const wchar_t* p) {
+    while (isBlank(*p)) {
+        p++;
+    }
+    return *p == L'/' || *p == L'"' || *p == L'\0';
+}
+
 bool refuse(const wchar_t* begin, const wchar_t* end, InstallerOptions* options) {
     size_t length = (size_t)(end - begin);
     if (length >= (size_t)kBadSwitchSize) {
@@ -81,6 +89,15 @@ bool parseCommandLine(const wchar_t* text, InstallerOptions* options) {
             return true;
         }
         const wchar_t* end = tokenEnd(p);
+        // An unquoted log path may hold blanks (a deployment tool puts in
+        // a path of its own): it runs to the next switch, as no name of a
+        // folder or file can begin with a slash.
+        if (startsWithName(p, "/LOG=") && p[5] != L'"') {
+            end = p + 5;
+            while (*end && !(isBlank(*end) && nextIsSwitch(end))) {
+                end++;
+            }
+        }
         // A whole switch in quotes, as some tools pass "/LOG=C:\my logs\x.log".
         const wchar_t* name = (*p == L'"') ? p + 1 : p;
         if (startsWithName(name, "/D=")) {

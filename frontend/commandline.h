@@ -1,7 +1,7 @@
 // The installer's command line. "-asadmin" at its very start keeps its old
 // meaning; then the switches, case-insensitive: /S (unattended), /D=folder
 // (the rest of the line, surrounding quotes removed), /NODESKTOPICON,
-// /LOG=file (quoted when it holds blanks). No system calls: this builds
+// /LOG=file (quoted, or running to the next switch). No system calls: this builds
 // natively as well as for Windows.
 #pragma once
 
