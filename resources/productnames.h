@@ -22,6 +22,8 @@
 #define OV_UNINSTALL_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" OV_PRODUCT_NAME
 #define OV_UNINSTALL_COMMAND_VALUE "UninstallString"
 #define OV_UNINSTALL_ICON_VALUE "DisplayIcon"
+// The entry's value that names the install folder, where there is one.
+#define OV_UNINSTALL_LOCATION_VALUE "InstallLocation"
 
 // The programs' files in the install folder.
 #define OV_VIEWER_FILE_NAME "oview.exe"

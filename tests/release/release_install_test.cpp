@@ -1,7 +1,7 @@
 // The installer of a release, installed under Wine as a user installs it:
 // the programs it leaves in the folder are the released files byte for byte
-// (signed ones, when the release was signed). CTest runs it once
-// release_tests (tests/release/release_test) has made the release.
+// (signed ones, when the release was signed). tests/release/release_test
+// runs it once the release is made.
 #include <gtest/gtest.h>
 
 #include <string>
