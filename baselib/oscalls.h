@@ -9,7 +9,9 @@
 //   banner bitmap, window placement, dialog items, EndDialog;
 // - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, LocalFree,
 //   CloseHandle;
-// - GetLastError, GetCommandLineA, GetDesktopWindow, GetCurrentProcess(Id);
+// - GetLastError, GetCommandLineA/W, GetDesktopWindow, GetCurrentProcess(Id);
+// - the installer's elevation query and its clock, which only the log reads;
+// - ReleaseMutex;
 // - looking up SetDefaultDllDirectories: without it, an older system searches
 //   for DLLs as before;
 // - the methods of the shell's desktop folder that the desktop search walks:
@@ -107,11 +109,16 @@ BOOL WINAPI fileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data);
     X(shBrowseForFolderW, SHBrowseForFolderW)                                          \
     X(shGetPathFromIDListW, SHGetPathFromIDListW)                                      \
     X(wideCharToMultiByte, WideCharToMultiByte)                                        \
+                                                                                       \
+    /* the installer's log, and its one-installation-at-a-time lock */                \
+    X(writeFile, WriteFile)                                                            \
+    X(createMutexW, CreateMutexW)                                                      \
+                                                                                       \
     /* who may change the folders of an installation, and what is there */           \
     X(getNamedSecurityInfo, GetNamedSecurityInfoA)                                     \
     X(openProcessToken, OpenProcessToken)                                              \
     X(getTokenInformation, GetTokenInformation)                                        \
-    X(getFullPathName, GetFullPathNameA)                                               \
+    X(getFullPathName, GetFullPathNameW)                                               \
     X(getVolumePathName, GetVolumePathNameA)                                           \
     X(getVolumeInformation, GetVolumeInformationA)                                     \
     X(getFileVersionInfoSize, fileVersionInfoSize)                                     \

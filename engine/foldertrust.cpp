@@ -105,10 +105,22 @@ int judgeFolderRights(PSID owner, PACL list, bool driveRoot, PSID user) {
 }
 
 bool resolveFolder(const char* folder, char* out, int size) {
-    DWORD length = os.getFullPathName(folder, (DWORD)size, out, nullptr);
-    if (length == 0 || length >= (DWORD)size) {
+    // Resolved in wide characters: the narrow call gives up on any result
+    // longer than 259 characters, and a folder of 260 can still be made.
+    WCHAR wide[kPathSize];
+    WCHAR resolved[kPathSize];
+    if (os.multiByteToWideChar(CP_ACP, 0, folder, -1, wide, kPathSize) == 0) {
         return false;
     }
+    DWORD length = os.getFullPathName(wide, (DWORD)kPathSize, resolved, nullptr);
+    if (length == 0 || length >= (DWORD)kPathSize) {
+        return false;
+    }
+    length = (DWORD)os.wideCharToMultiByte(CP_ACP, 0, resolved, -1, out, size, nullptr, nullptr);
+    if (length == 0) {
+        return false;
+    }
+    length--; // without the terminating zero
     if (!(length == 3 && out[1] == ':')) {
         stripTrailingBackslashes(out);
     }

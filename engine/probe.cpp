@@ -1,5 +1,6 @@
-// The rules that touch the file system: the drive-letter refusal, the
-// writability probe and the existence test. Every call goes through os.
+// The folder rules that show a box or touch the file system: the drive-letter
+// refusal (which reads only the text), the writability probe and the
+// existence test. Every system call goes through os.
 #include <windows.h>
 
 #include <stdarg.h>
@@ -12,6 +13,7 @@
 #include "oscalls.h"
 #include "pathsize.h"
 #include "protection.h"
+#include "results.h"
 #include "targetrules.h"
 #include "wholefile.h"
 
@@ -47,9 +49,8 @@ int checkDriveLetter() {
     if (startsWithDriveLetter(installerState.targetFolder)) {
         return 0;
     }
-    os.messageBox(nullptr, "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n",
-                  kWrongPathCaption, MB_OK);
-    return 9;
+    tellUser(kWrongPathCaption, "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n");
+    return kResultFailed;
 }
 
 // Writes and deletes the probe file, only ever as a new file: a file of that

@@ -12,6 +12,7 @@
 #include "pathsize.h"
 #include "pathutil.h"
 #include "report.h"
+#include "results.h"
 #include "wholefile.h"
 
 const char kNewFolderAccess[] =
@@ -54,25 +55,25 @@ bool isNoted(const char* folder) {
 int judgeExisting(const char* folder, bool, void*) {
     if (folderTrust(folder) != kFolderTrusted) {
         reportError("folder can be changed by others: %s\n", folder);
-        return 9;
+        return kResultFailed;
     }
-    return 0;
+    return kResultOk;
 }
 
 int createProtected(const char* folder, bool, void*) {
     if (installerState.createdFolderCount >= kMaxCreatedFolders || strlen(folder) >= (size_t)kFolderBufferSize) {
         reportError("too many folders to create: %s\n", folder);
-        return 9;
+        return kResultFailed;
     }
     CreationRights rights(inProgramFiles(folder) ? kOwnerOnlyAccess : kNewFolderAccess);
     if (!rights.ready() || !os.createDirectory(folder, &rights.attributes)) {
         reportError("cannot create dir: %s\n", folder);
-        return 9;
+        return kResultFailed;
     }
     if (!isNoted(folder)) {
         copyBounded(installerState.createdFolders[installerState.createdFolderCount++], folder, kFolderBufferSize);
     }
-    return 0;
+    return kResultOk;
 }
 
 } // namespace

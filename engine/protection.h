@@ -25,8 +25,8 @@ bool inProgramFiles(const char* folder);
 // Creates each missing folder on the way to filePath, outermost first, with
 // kNewFolderAccess (kOwnerOnlyAccess below Program Files), and notes it in
 // installerState.createdFolders. A folder on the way that exists already is
-// judged first and must be one no other user can change. 0 when every folder
-// exists afterwards; 9 when one could not be created or is not safe, after
+// judged first and must be one no other user can change. kResultOk when every
+// folder exists afterwards; kResultFailed when one could not be created or is not safe, after
 // reporting it through reportError.
 int createInstallFolders(const char* filePath);
 

@@ -19,7 +19,7 @@ void completeTargetFolder(char* folder);
 // True when text begins with an ASCII letter, a colon and a backslash.
 bool startsWithDriveLetter(const char* text);
 
-// Refuse targetFolder (message box, 9) unless it starts with a drive letter.
+// Refuse targetFolder (message box, kResultFailed) unless it starts with a drive letter.
 int checkDriveLetter();
 
 // Refuse targetFolder (message box, kFolderNotWritable) unless it is safe
@@ -29,7 +29,7 @@ int checkDriveLetter();
 // that does not run, removeCreatedFolders (protection.h) takes them away.
 int probeTargetFolder();
 
-// Refuse targetFolder (message box, 9) while a running program holds the
+// Refuse targetFolder (message box, kResultFailed) while a running program holds the
 // oview.exe or ovremove.exe in it, which the installation must replace: the
 // user closes it and presses the install button again.
 int checkProgramsNotInUse();
@@ -38,7 +38,7 @@ int checkProgramsNotInUse();
 extern const char kCannotWriteCaption[];
 
 // Refuses targetFolder as one that cannot be written: shows the message
-// formatted from fmt under kCannotWriteCaption and returns 9.
+// formatted from fmt under kCannotWriteCaption and returns kResultFailed.
 int refuseUnwritableFolder(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // 1 when path names an existing file, or with acceptFolders any existing

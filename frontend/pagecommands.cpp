@@ -2,15 +2,14 @@
 #include <windows.h>
 #include <string.h>
 
+#include "exitcodes.h"
 #include "frontend.h"
 #include "install.h"
 #include "installerstate.h"
 #include "installtool.h"
 #include "pathutil.h"
 #include "productnames.h"
-#include "protection.h"
 #include "resource.h"
-#include "targetrules.h"
 
 // Message boxes have no owner, so the page stays enabled under them: set
 // while an install or the folder chooser runs, so that a second press
@@ -24,7 +23,7 @@ static void closePage(HWND page, int nextStep) {
 
 // The folder in the field, checked and installed. A refused folder, or one
 // whose programs are still running, keeps the page open with the field as the
-// user left it.
+// user left it; a failed installation ends the program.
 static void installToField(HWND page) {
     installerState.desktopIcon = IsDlgButtonChecked(page, IDC_DESKTOP_ICON) == BST_CHECKED;
     WCHAR typed[kFolderFieldLimit];
@@ -32,18 +31,16 @@ static void installToField(HWND page) {
     if (!folderNameToAnsi(typed, installerState.targetFolder, kFolderFieldLimit)) {
         return;
     }
-    completeTargetFolder(installerState.targetFolder);
-    if (checkDriveLetter() != 0 || probeTargetFolder() != kFolderAccepted) {
+    int rc = installSequence();
+    if (isRefusal(rc)) {
         return;
     }
-    if (checkProgramsNotInUse() != 0) {
-        removeCreatedFolders(); // the installation does not run: what the probe made goes again
-        return;
-    }
-    if (runInstallation() != 0) {
+    if (rc != kInstallExitInstalled) {
+        installerState.exitCode = kInstallExitFailed;
         closePage(page, kEndLoop);
         return;
     }
+    installerState.exitCode = kInstallExitInstalled;
     installerState.pageId = IDD_DONE_PAGE;
     closePage(page, kShowNextPage);
 }
