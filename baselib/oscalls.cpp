@@ -56,6 +56,10 @@ const OsCalls osDefaults = {
     SHBrowseForFolderW,
     SHGetPathFromIDListW,
     WideCharToMultiByte,
+    // folder names in every code page
+    GetACP,
+    CreateDirectoryW,
+    DialogBoxParamW,
 };
 
 OsCalls os = osDefaults;

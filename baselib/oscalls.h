@@ -9,7 +9,9 @@
 //   banner bitmap, window placement, dialog items, EndDialog;
 // - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, LocalFree,
 //   CloseHandle;
-// - GetLastError, GetCommandLineA, GetDesktopWindow, GetCurrentProcess(Id);
+// - GetLastError, GetCommandLineA/W, GetDesktopWindow, GetCurrentProcess(Id);
+// - GetCPInfo, read once for the code page's lead bytes: without it the
+//   code page is taken to have none;
 // - looking up SetDefaultDllDirectories: without it, an older system searches
 //   for DLLs as before;
 // - the methods of the shell's desktop folder that the desktop search walks:
@@ -95,6 +97,12 @@ struct OsCalls {
     decltype(&SHBrowseForFolderW) shBrowseForFolderW;
     decltype(&SHGetPathFromIDListW) shGetPathFromIDListW;
     decltype(&WideCharToMultiByte) wideCharToMultiByte;
+
+    // folder names in every code page: which one the system uses, shortcut
+    // folders by their wide names, the main page as a Unicode dialog
+    decltype(&GetACP) getACP;
+    decltype(&CreateDirectoryW) createDirectoryW;
+    decltype(&DialogBoxParamW) dialogBoxParamW;
 };
 
 extern OsCalls os;

@@ -104,7 +104,7 @@ int runInstallation() {
     if (installerState.desktopIcon) {
         char workDir[kPathSize];
         copyBounded(workDir, viewerPath, kMessageChars);
-        char* lastSep = strrchr(workDir, '\\');
+        char* lastSep = lastBackslash(workDir);
         if (lastSep) {
             *lastSep = '\0';
         }

@@ -35,7 +35,7 @@ std::vector<PageCall> pageCalls;
 // past the end of the list cannot be shown.
 std::vector<std::pair<int, int>> pageOutcomes;
 
-INT_PTR WINAPI recordPage(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+INT_PTR WINAPI recordPage(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param) {
     pageCalls.push_back({instance, static_cast<int>(reinterpret_cast<ULONG_PTR>(name)), owner, proc, param,
                          installTool.isAsAdmin()});
     size_t index = pageCalls.size() - 1;
@@ -71,7 +71,7 @@ void WINAPI countOleUninitialize() {
 }
 
 struct WinMainTest : testing::Test {
-    Override<decltype(os.dialogBoxParam)> pages{os.dialogBoxParam, recordPage};
+    Override<decltype(os.dialogBoxParamW)> pages{os.dialogBoxParamW, recordPage};
     Override<decltype(os.oleInitialize)> oleInit{os.oleInitialize, fakeOleInitialize};
     Override<decltype(os.oleUninitialize)> oleUninit{os.oleUninitialize, countOleUninitialize};
     Override<ErrorSinkFn> sink{errorSink, nullptr};
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, WinMainUnshownPageTest,
 
 TEST_F(WinMainTest, MissingTemplateIsAPageThatCannotBeShown) {
     // The real dialog call, with a module that has no resources at all.
-    Override<decltype(os.dialogBoxParam)> real{os.dialogBoxParam, osDefaults.dialogBoxParam};
+    Override<decltype(os.dialogBoxParamW)> real{os.dialogBoxParamW, osDefaults.dialogBoxParamW};
     HMODULE bare = LoadLibraryA(plantedDllPath().c_str());
     ASSERT_NE(bare, nullptr);
     instance = bare;

@@ -175,6 +175,9 @@ const Entry kEntries[] = {
     COUNTED(shBrowseForFolderW, Returns<nullptr>),
     COUNTED(shGetPathFromIDListW, Returns<FALSE>),
     COUNTED(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>),
+    LEFT(getACP), // cannot fail
+    COUNTED(createDirectoryW, Returns<FALSE>),
+    COUNTED(dialogBoxParamW, Returns<-1>),
 };
 static_assert(sizeof kEntries / sizeof kEntries[0] == sizeof(OsCalls) / sizeof(void (*)()),
               "every entry of the platform table needs its line in kEntries");
