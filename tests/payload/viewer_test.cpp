@@ -351,7 +351,8 @@ TEST_F(Viewer, OpensFilesWhoseNamesNoCodePageHolds) {
         L"notes \xD83D\xDCC4.txt",                  // an emoji beyond the 16-bit range
     };
     const std::wstring wideFolder(folder.begin(), folder.end());
-    const std::wstring exe = std::wstring(viewerPath().begin(), viewerPath().end());
+    const std::string exePath = viewerPath();
+    const std::wstring exe(exePath.begin(), exePath.end());
     for (const std::wstring& name : names) {
         SCOPED_TRACE(testing::Message() << "case " << (&name - names));
         std::wstring path = wideFolder + L"\\" + name;
