@@ -383,10 +383,10 @@ TEST_F(FaultsE2E, FullAndReadOnlyDrivesAreRefusedByTheProbe) {
     std::set<std::string> readOnlyAfter;
     listInto(kReadOnlyDrive, true, &readOnlyAfter);
     EXPECT_EQ(readOnlyAfter, readOnlyBefore);
-    // The folder the probe made stays; no probe file is left in it.
+    // A refusal leaves nothing behind: the folder the probe made goes again.
     std::set<std::string> small;
     listInto(kSmallDrive, true, &small);
-    EXPECT_EQ(small, (std::set<std::string>{"T:\\filler", "T:\\ovdemo"}));
+    EXPECT_EQ(small, (std::set<std::string>{"T:\\filler"}));
 }
 
 // The probe needs one unit, and gives it back. The C library writes the
