@@ -41,7 +41,7 @@ const std::wstring kFolders932[] = {kSoftware + L"\\\u8868", kAbility + L"\\\u53
 
 struct CodePageE2E : InstallerSession {
     CodePageE2E() {
-        ownFolders = {"S:\\ovshell"};
+        ownFolders = {"S:\\ovshell", "C:\\dot1", "C:\\dot2", "C:\\dot3", "C:\\ovdemo"};
         if (GetACP() == 932) {
             ownFolders.push_back(ansi(kSoftware));
             ownFolders.push_back(ansi(kAbility));
@@ -237,4 +237,42 @@ TEST_F(CodePageE2E, ShellFoldersWithLettersTheCodePageLacks) {
     }
     RemoveDirectoryW(desktop.c_str());
     RemoveDirectoryW(programs.c_str());
+}
+
+// Typed as Windows would resolve it differently from the text: the files,
+// the records and the links all name the one folder Windows makes, and the
+// uninstaller removes all of it. A doubled backslash after the drive is the
+// drive root, completed to C:\ovdemo.
+TEST_F(CodePageE2E, FoldersAreRecordedAsWindowsResolvesThem) {
+    struct Case {
+        std::string typed;
+        std::string folder;
+        std::string parent; // left empty by the removal, and never anything more
+    } cases[] = {
+        {"C:\\dot1\\ovdemo.", "C:\\dot1\\ovdemo", "C:\\dot1"},
+        {"C:\\dot2\\\\ovdemo", "C:\\dot2\\ovdemo", "C:\\dot2"},
+        {"C:\\dot3\\x\\..\\ovdemo", "C:\\dot3\\ovdemo", "C:\\dot3"},
+        {"C:\\\\", "C:\\ovdemo", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(open());
+        installTo(c.typed);
+        ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
+        expectInstalled(c.folder, kUserDesktop);
+        EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"),
+                  "\"" + c.folder + "\\ovremove.exe\"");
+        EXPECT_FALSE(fileExists("C:\\oview.exe")) << "installed into the drive root";
+        EXPECT_FALSE(folderExists("C:\\dot3\\x")) << "a folder of the typed text was made";
+
+        std::string report = removeWithUninstaller();
+        EXPECT_EQ(report.rfind("Orvel View Demo has been removed.", 0), 0u) << report;
+        EXPECT_EQ(report.find("Could not be removed"), std::string::npos) << report;
+        EXPECT_TRUE(waitUntil([&] { return !fileExists(c.folder + "\\ovremove.exe"); }, kWaitExit));
+        expectNothingInstalled();
+        EXPECT_FALSE(folderExists(c.folder)) << "the install folder goes with the installation";
+        if (!c.parent.empty()) {
+            EXPECT_TRUE(RemoveDirectoryA(c.parent.c_str())) << c.parent << " holds something more";
+        }
+    }
 }
