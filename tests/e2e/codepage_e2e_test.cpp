@@ -39,9 +39,15 @@ const std::wstring kSoftware = L"C:\\\u30BD\u30D5\u30C8";
 const std::wstring kAbility = L"C:\\\u80FD\u529B";
 const std::wstring kFolders932[] = {kSoftware + L"\\\u8868", kAbility + L"\\\u5341"};
 
+// C:\Łódź: held by code page 1250, which Wine takes for a Polish UTF-8 locale.
+const std::wstring kLodz = L"C:\\\u0141\u00f3d\u017a";
+
 struct CodePageE2E : InstallerSession {
     CodePageE2E() {
         ownFolders = {"S:\\ovshell", "C:\\dot1", "C:\\dot2", "C:\\dot3", "C:\\ovdemo"};
+        if (GetACP() == 1250) {
+            ownFolders.push_back(ansi(kLodz));
+        }
         if (GetACP() == 932) {
             ownFolders.push_back(ansi(kSoftware));
             ownFolders.push_back(ansi(kAbility));
@@ -275,4 +281,24 @@ TEST_F(CodePageE2E, FoldersAreRecordedAsWindowsResolvesThem) {
             EXPECT_TRUE(RemoveDirectoryA(c.parent.c_str())) << c.parent << " holds something more";
         }
     }
+}
+
+// A user whose Unix locale is UTF-8 (pl_PL.UTF-8: Wine's code page is 1250):
+// the folder typed as wide text installs through the page and goes again.
+TEST_F(CodePageE2E, APolishFolderInstallsUnderAPolishUtf8Locale) {
+    if (GetACP() != 1250) {
+        GTEST_SKIP() << "for code page 1250; this system's is " << GetACP();
+    }
+    const std::wstring wide = kLodz + L"\\OV";
+    const std::string folder = ansi(wide);
+    ASSERT_FALSE(folder.empty());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(typeWideText(item(kFolderField), wide));
+    click(item(kInstallSelected));
+    ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
+    expectInstalled(folder, kUserDesktop);
+    std::string report = removeWithUninstaller();
+    EXPECT_EQ(report.rfind("Orvel View Demo has been removed.", 0), 0u) << report;
+    EXPECT_TRUE(waitUntil([&] { return !fileExists(folder + "\\ovremove.exe"); }, kWaitExit));
+    expectNothingInstalled();
 }
