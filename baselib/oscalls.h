@@ -12,6 +12,8 @@
 // - GetLastError, GetCommandLineA/W, GetDesktopWindow, GetCurrentProcess(Id);
 // - GetCPInfo, read once for the code page's lead bytes: without it the
 //   code page is taken to have none;
+// - the installer's elevation query and its clock, which only the log reads;
+// - ReleaseMutex;
 // - looking up SetDefaultDllDirectories: without it, an older system searches
 //   for DLLs as before;
 // - the methods of the shell's desktop folder that the desktop search walks:
@@ -97,6 +99,10 @@
     X(shBrowseForFolderW, SHBrowseForFolderW)                                          \
     X(shGetPathFromIDListW, SHGetPathFromIDListW)                                      \
     X(wideCharToMultiByte, WideCharToMultiByte)                                        \
+                                                                                       \
+    /* the installer's log, and its one-installation-at-a-time lock */                \
+    X(writeFile, WriteFile)                                                            \
+    X(createMutexW, CreateMutexW)                                                      \
                                                                                        \
     /* folder names in every code page: which one the system uses, shortcut */        \
     /* folders by their wide names, the main page as a Unicode dialog */              \

@@ -10,6 +10,7 @@
 #include "messagebox.h"
 #include "oscalls.h"
 #include "pathutil.h"
+#include "results.h"
 #include "targetrules.h"
 
 static int refuseName(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -18,7 +19,7 @@ static int refuseName(const char* fmt, ...) {
     va_start(args, fmt);
     showMessageV(kWrongPathCaption, fmt, args);
     va_end(args);
-    return 9;
+    return kResultFailed;
 }
 
 static int refuseUnusableName(FolderNameFault fault, const char* name) {

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "pathutil.h"
+#include "productnames.h"
 
 // Only A to Z change: the page's text is in the ANSI code page, where a
 // locale-aware conversion could turn other bytes into letters.
@@ -75,8 +76,8 @@ void completeTargetFolder(char* folder) {
     if (!startsWithLetterAndColon(folder)) {
         return;
     }
-    static const char bareDriveTail[] = "\\ovdemo";
-    static const char driveRootTail[] = "ovdemo";
+    static const char bareDriveTail[] = "\\" OV_DEFAULT_FOLDER_NAME;
+    static const char driveRootTail[] = OV_DEFAULT_FOLDER_NAME;
     if (folder[2] == '\0') {
         memcpy(folder + 2, bareDriveTail, sizeof bareDriveTail);
     } else if (folder[2] == '\\' && folder[3] == '\0') {

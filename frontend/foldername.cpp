@@ -9,6 +9,7 @@
 #include "codepage.h"
 #include "frontend.h"
 #include "installerstate.h"
+#include "messagebox.h"
 #include "oscalls.h"
 #include "pathutil.h"
 #include "targetrules.h"
@@ -49,7 +50,7 @@ bool folderNameToAnsi(const WCHAR* name, char* out, int size) {
     out[0] = '\0';
     char converted[kConvertedSize];
     if (!wideToAnsiExact(name, converted, kConvertedSize)) {
-        os.messageBox(nullptr, kUnusableLettersText, kWrongPathCaption, MB_OK);
+        tellUser(kWrongPathCaption, kUnusableLettersText);
         return false;
     }
     // A text longer than out is cut, as the field's own limit cuts it.

@@ -22,6 +22,8 @@
 #define OV_UNINSTALL_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" OV_PRODUCT_NAME
 #define OV_UNINSTALL_COMMAND_VALUE "UninstallString"
 #define OV_UNINSTALL_ICON_VALUE "DisplayIcon"
+// The entry's value that names the install folder, where there is one.
+#define OV_UNINSTALL_LOCATION_VALUE "InstallLocation"
 
 // The programs' files in the install folder.
 #define OV_VIEWER_FILE_NAME "oview.exe"
@@ -33,6 +35,10 @@
 #define OV_VIEWER_LINK OV_PRODUCT_NAME
 #define OV_UNINSTALL_LINK "Uninstall " OV_PRODUCT_NAME
 #define OV_DESKTOP_LINK OV_PRODUCT_NAME
+
+// The folder that the page proposes ("c:\app\ovdemo"), and that a bare
+// drive or a drive root typed into the field is completed with.
+#define OV_DEFAULT_FOLDER_NAME "ovdemo"
 
 // The subfolder of Program Files that its install button proposes.
 #define OV_PROGRAM_FILES_SUBFOLDER OV_PLAIN_NAME

@@ -2,6 +2,7 @@
 #include <wchar.h>
 
 #include "codepage.h"
+#include "installlog.h"
 #include "installtool.h"
 #include "linkbuilder.h"
 #include "linkfolder.h"
@@ -96,6 +97,7 @@ int removeDesktopShortcut(HWND owner, const WCHAR* target, const WCHAR* name) {
         alloc->Release();
     }
     if (isFound && os.deleteFileW(found)) {
+        logWide("desktop shortcut deleted: ", found);
         return kDesktopItemExists;
     }
     return kDesktopDone; // nothing found, or still there: nothing was removed
@@ -131,6 +133,7 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
         alloc->Release();
     }
     if (isFound) {
+        logWide("desktop item of that name left as it is: ", found);
         return kDesktopItemExists;
     }
 
@@ -141,7 +144,9 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
         return kDesktopNoLink;
     }
     LinkProperties properties = {target, "", arguments, workDir};
-    switch (saveShellLink(linkPath, properties, FALSE)) {
+    int saved = saveShellLink(linkPath, properties, FALSE);
+    logWide(saved == kLinkSaved ? "desktop shortcut saved: " : "desktop shortcut not saved: ", linkPath);
+    switch (saved) {
     case kLinkSaved:
         return kDesktopDone;
     case kLinkNoObject:

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "codepage.h"
+#include "installlog.h"
 #include "installtool.h"
 #include "linkbuilder.h"
 #include "linkfolder.h"
@@ -44,7 +45,10 @@ int InstallTool::createShortcut(int csidl, const char* subFolder, const char* li
     }
     // A Start-menu shortcut has its target and nothing else.
     LinkProperties properties = {target, nullptr, nullptr, nullptr};
-    return saveShellLink(linkPath, properties, TRUE) == kLinkSaved ? (int)kToolOk : (int)kShortcutNotSaved;
+    bool saved = saveShellLink(linkPath, properties, TRUE) == kLinkSaved;
+    logWide(saved ? "shortcut saved: " : "shortcut not saved: ", linkPath);
+    logLine("shortcut target: %s", target);
+    return saved ? (int)kToolOk : (int)kShortcutNotSaved;
 }
 
 void startMenuShortcut(const char* subFolder, const char* linkName, const char* target) {

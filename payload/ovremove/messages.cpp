@@ -5,11 +5,12 @@
 #include <stdio.h>
 
 #include "oscalls.h"
+#include "places.h"
 
 const char kUninstallCaption[] = "Orvel View Demo Uninstall";
 
 int showUninstallError(const char* fmt, ...) {
-    char message[2048];
+    char message[kPathMessageSize]; // each names at most one path
     va_list args;
     va_start(args, fmt);
     vsnprintf(message, sizeof message, fmt, args);

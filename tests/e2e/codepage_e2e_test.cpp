@@ -160,7 +160,7 @@ TEST_F(CodePageE2E, TheFolderFieldIsAUnicodeWindow) {
     EXPECT_TRUE(IsWindowUnicode(item(kFolderField)));
     EXPECT_TRUE(IsWindowUnicode(page));
     pressEscape(page);
-    expectExitCode0();
+    expectExitCode(1602);
 }
 
 TEST_F(CodePageE2E, FoldersWhoseLettersEndInTheBackslashByteInstallAndGo) {
