@@ -162,12 +162,15 @@ FAILS(shGetPathFromIDListW, FalseOrNull)
 FAILS(wideCharToMultiByte, FalseOrNull)
 FAILS(writeFile, FalseOrNull)
 FAILS(createMutexW, FalseOrNull)
+FAILS(getACP, Left) // cannot fail
+FAILS(createDirectoryW, FalseOrNull)
+FAILS(dialogBoxParamW, Equals<-1>)
 FAILS(getNamedSecurityInfo, ErrorCode)
 FAILS(openProcessToken, FalseOrNull)
 FAILS(getTokenInformation, FalseOrNull)
 FAILS(getFullPathName, FalseOrNull)
-FAILS(getVolumePathName, FalseOrNull)
-FAILS(getVolumeInformation, FalseOrNull)
+FAILS(getVolumePathNameW, FalseOrNull)
+FAILS(getVolumeInformationW, FalseOrNull)
 FAILS(getFileVersionInfoSize, Left) // no version block is an answer: not this product's program
 FAILS(getFileVersionInfo, FalseOrNull)
 

@@ -10,6 +10,8 @@
 // - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, LocalFree,
 //   CloseHandle;
 // - GetLastError, GetCommandLineA/W, GetDesktopWindow, GetCurrentProcess(Id);
+// - GetCPInfo, read once for the code page's lead bytes: without it the
+//   code page is taken to have none;
 // - the installer's elevation query and its clock, which only the log reads;
 // - ReleaseMutex;
 // - looking up SetDefaultDllDirectories: without it, an older system searches
@@ -119,10 +121,16 @@ BOOL WINAPI fileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data);
     X(openProcessToken, OpenProcessToken)                                              \
     X(getTokenInformation, GetTokenInformation)                                        \
     X(getFullPathName, GetFullPathNameW)                                               \
-    X(getVolumePathName, GetVolumePathNameA)                                           \
-    X(getVolumeInformation, GetVolumeInformationA)                                     \
+    X(getVolumePathNameW, GetVolumePathNameW)                                          \
+    X(getVolumeInformationW, GetVolumeInformationW)                                    \
     X(getFileVersionInfoSize, fileVersionInfoSize)                                     \
-    X(getFileVersionInfo, fileVersionInfo)
+    X(getFileVersionInfo, fileVersionInfo)                                             \
+                                                                                       \
+    /* folder names in every code page: which one the system uses, shortcut */        \
+    /* folders by their wide names, the main page as a Unicode dialog */              \
+    X(getACP, GetACP)                                                                  \
+    X(createDirectoryW, CreateDirectoryW)                                              \
+    X(dialogBoxParamW, DialogBoxParamW)
 
 // The type of a pointer to function f, without the attributes that the C
 // library's headers give some of its functions (GCC ignores those on a

@@ -5,12 +5,16 @@
 #include <io.h>
 #include <stdio.h>
 
+#include "codepage.h"
 #include "oscalls.h"
 
 // On a full disk the C library may accept the whole write, keep its tail in
 // the stream's buffer and fail only when that is flushed; a C library that
 // loses this failure at close (Wine's does) would report a cut file as
 // written, so the flush is checked itself.
+// Room for any file path the installer forms, in UTF-16 letters.
+static const int kWideFilePathSize = 1024;
+
 static int writeOpened(FILE* f, const char* path, const void* bytes, size_t size) {
     bool complete = os.fileWrite(bytes, 1, size, f) == size && os.fileFlush(f) == 0;
     if (os.fileClose(f) != 0 || !complete) {
@@ -21,7 +25,13 @@ static int writeOpened(FILE* f, const char* path, const void* bytes, size_t size
 }
 
 int writeNewFile(const char* path, const void* bytes, size_t size, SECURITY_ATTRIBUTES* attributes) {
-    HANDLE file = os.createFile(path, GENERIC_WRITE, 0, attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Created by its wide name: the 8-bit call takes no path of MAX_PATH
+    // characters or more.
+    WCHAR widePath[kWideFilePathSize];
+    if (!ansiToWide(path, widePath, kWideFilePathSize)) {
+        return kFileNotOpened;
+    }
+    HANDLE file = os.createFileW(widePath, GENERIC_WRITE, 0, attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? kFileExisted : kFileNotOpened;

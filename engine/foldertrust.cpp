@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "codepage.h"
 #include "oscalls.h"
 #include "pathsize.h"
 #include "pathutil.h"
@@ -32,12 +33,6 @@ bool isTrusted(PSID sid, PSID user) {
 // The rights that let their holder replace what the folder leads to.
 const DWORD kChangeRights = DELETE | WRITE_DAC | WRITE_OWNER | FILE_DELETE_CHILD | GENERIC_ALL;
 const DWORD kRootChangeRights = WRITE_DAC | WRITE_OWNER | GENERIC_ALL;
-
-// One character of an 8-bit text in the system's code page: a backslash
-// can be the second byte of a two-byte letter.
-const char* nextChar(const char* p) {
-    return (IsDBCSLeadByte((BYTE)*p) && p[1] != '\0') ? p + 2 : p + 1;
-}
 
 union UserBuffer {
     TOKEN_USER user;
@@ -178,7 +173,7 @@ int checkFolderChain(const char* target, char* failing, int size) {
         if (end) {
             return kFolderTrusted;
         }
-        p = nextChar(p);
+        p = nextLetter(p);
     }
 }
 
@@ -187,25 +182,21 @@ int volumeKeepsLists(const char* folder) {
     // be made lies on its volume, and the system answers only for a path it
     // can take as it stands.
     char existing[kPathSize];
-    char volume[kPathSize];
+    WCHAR wideExisting[kPathSize];
+    WCHAR volume[kPathSize];
     DWORD flags = 0;
     if (!resolveFolder(folder, existing, (int)sizeof existing)) {
         return kVolumeUnknown;
     }
     while (presenceOf(existing) != kPresentFolder && !isResolvedDriveRoot(existing)) {
-        char* lastSep = nullptr;
-        for (char* p = existing; *p; p = const_cast<char*>(nextChar(p))) {
-            if (*p == '\\') {
-                lastSep = p;
-            }
-        }
+        char* lastSep = lastBackslash(existing);
         if (!lastSep) {
             return kVolumeUnknown;
         }
         lastSep[lastSep == existing + 2 ? 1 : 0] = '\0'; // "C:\" keeps its backslash
     }
-    if (!os.getVolumePathName(existing, volume, (DWORD)sizeof volume) ||
-        !os.getVolumeInformation(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) {
+    if (!ansiToWide(existing, wideExisting, kPathSize) || !os.getVolumePathNameW(wideExisting, volume, kPathSize) ||
+        !os.getVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) {
         return kVolumeUnknown;
     }
     return (flags & FILE_PERSISTENT_ACLS) ? kVolumeKeepsLists : kVolumeKeepsNoLists;

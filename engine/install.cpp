@@ -64,7 +64,7 @@ static int writeCarriedFile(const char* path, const unsigned char* bytes, int si
 static void desktopLinkTo(const char* viewerPath, const char* earlierFolder) {
     char workDir[kPathSize];
     copyBounded(workDir, viewerPath, kMessageChars);
-    char* lastSep = strrchr(workDir, '\\');
+    char* lastSep = lastBackslash(workDir);
     if (lastSep) {
         *lastSep = '\0';
     }

@@ -5,6 +5,7 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "dirtree.h"
 #include "foldertrust.h"
@@ -13,6 +14,7 @@
 #include "oscalls.h"
 #include "pathsize.h"
 #include "protection.h"
+#include "pathutil.h"
 #include "results.h"
 #include "targetrules.h"
 #include "wholefile.h"
@@ -47,7 +49,7 @@ int refuseUnwritableFolder(const char* fmt, ...) {
 
 int checkDriveLetter() {
     if (startsWithDriveLetter(installerState.targetFolder)) {
-        return 0;
+        return checkFolderNames();
     }
     tellUser(kWrongPathCaption, "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n");
     return kResultFailed;
@@ -133,6 +135,7 @@ int probeTargetFolder() {
     snprintf(probePath, sizeof probePath, "%s\\oviewtmp.exe", folder);
     bool writable = createInstallFolders(probePath) == 0 && writeProbeFile(folder);
     if (!writable) {
+        removeCreatedFolders(); // a refused folder leaves nothing behind
         return refuseUnwritableFolder(kCannotWriteMessage, folder);
     }
     return kFolderAccepted;

@@ -125,7 +125,7 @@ int writeProgramFile(const char* path, const void* bytes, size_t size) {
     os.fileRemove(path);
     char folder[kPathSize];
     copyBounded(folder, path, (int)sizeof folder);
-    char* lastSep = strrchr(folder, '\\');
+    char* lastSep = lastBackslash(folder);
     if (lastSep) {
         *lastSep = '\0';
     }

@@ -5,15 +5,17 @@
 #include <string.h>
 
 #include "installtool.h"
+#include "pathutil.h"
 #include "productnames.h"
 #include "shortcut.h"
 
 static const char kInfoAddress[] = "https://www.tamberlin.example/orvel-view-demo/";
 
-// The uninstaller's path is cut after kUninstallerPathLimit characters and
-// stays terminated; its buffer has ten positions to spare.
-static const int kUninstallerPathSize = 522;
-static const int kUninstallerPathLimit = 512;
+// The uninstaller's path is cut after kUninstallerPathLimit bytes and stays
+// terminated; its buffer has ten positions to spare. The longest folder the
+// rules accept, 246 letters of up to three bytes (UTF-8), fits whole.
+static const int kUninstallerPathSize = 1034;
+static const int kUninstallerPathLimit = 1024;
 
 int InstallTool::storeInstallDir(const char* folder) {
     return writeRegString(HKEY_CURRENT_USER, OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE, folder);
@@ -24,8 +26,7 @@ int InstallTool::registerUninstall(HKEY root, const char* folder, const unsigned
 
     char uninstaller[kUninstallerPathSize];
     memset(uninstaller, 0, sizeof uninstaller);
-    size_t len = strlen(folder);
-    const char* sep = (len > 0 && folder[len - 1] == '\\') ? "" : "\\";
+    const char* sep = endsWithBackslash(folder) ? "" : "\\";
     snprintf(uninstaller, kUninstallerPathLimit + 1, "%s%s%s", folder, sep, OV_UNINSTALLER_FILE_NAME);
 
     startMenuShortcut(OV_START_MENU_FOLDER, OV_UNINSTALL_LINK, uninstaller);

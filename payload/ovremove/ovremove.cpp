@@ -54,11 +54,10 @@ static void showNothingToRemove(const wchar_t* otherFolder) {
     os.messageBox(nullptr, message, kUninstallCaption, MB_OK | MB_ICONINFORMATION);
 }
 
-// The viewer's in-use check takes 8-bit paths; a folder the code page
-// cannot hold was never one the installer made, and is not checked.
+// The viewer's in-use check works on the wide path: an installation moved
+// to a folder the code page cannot hold is checked as well.
 static bool viewerClosedIn(const wchar_t* folder) {
-    char narrow[kNarrowPathSize];
-    return !exactAnsi(folder, narrow, sizeof narrow) || viewerClosed(narrow);
+    return viewerClosed(folder);
 }
 
 static int runOriginal() {

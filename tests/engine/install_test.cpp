@@ -28,17 +28,17 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 // The programs are created as new files.
-HANDLE WINAPI fakeCreateFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes,
+HANDLE WINAPI fakeCreateFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes,
                              DWORD disposition, DWORD flags, HANDLE templ) {
     if (disposition == CREATE_NEW) {
-        lastOpened = path;
-        openedPaths += std::string(path) + "\n";
-        if (endsWith(path, failOpenOf)) {
+        lastOpened = ansiText(path);
+        openedPaths += lastOpened + "\n";
+        if (endsWith(lastOpened, failOpenOf)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
     }
-    return osDefaults.createFile(path, access, share, attributes, disposition, flags, templ);
+    return osDefaults.createFileW(path, access, share, attributes, disposition, flags, templ);
 }
 
 size_t fakeWrite(const void* data, size_t size, size_t count, FILE* f) {
@@ -85,7 +85,7 @@ BOOL WINAPI pretendCreated(LPCSTR, LPSECURITY_ATTRIBUTES) {
 
 struct InstallTest : testing::Test {
     MessageBoxRecorder boxes;
-    Override<decltype(os.createFile)> cf{os.createFile, fakeCreateFile};
+    Override<decltype(os.createFileW)> cf{os.createFileW, fakeCreateFile};
     Override<decltype(os.fileWrite)> w{os.fileWrite, fakeWrite};
     Override<decltype(os.fileFlush)> fl{os.fileFlush, fakeFlush};
     Override<decltype(os.fileClose)> c{os.fileClose, fakeClose};

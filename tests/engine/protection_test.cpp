@@ -94,12 +94,12 @@ BOOL WINAPI recordFolder(LPCSTR path, LPSECURITY_ATTRIBUTES attributes) {
     return osDefaults.createDirectory(path, attributes);
 }
 
-HANDLE WINAPI recordFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes, DWORD disposition,
+HANDLE WINAPI recordFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes, DWORD disposition,
                          DWORD flags, HANDLE templ) {
     if (disposition == CREATE_NEW) {
-        created.push_back(std::string(path) + " = " + attributesText(attributes));
+        created.push_back(ansiText(path) + " = " + attributesText(attributes));
     }
-    return osDefaults.createFile(path, access, share, attributes, disposition, flags, templ);
+    return osDefaults.createFileW(path, access, share, attributes, disposition, flags, templ);
 }
 
 BOOL WINAPI recordRemoval(LPCSTR path) {
@@ -158,7 +158,7 @@ struct ProtectionTest : testing::Test {
     MessageBoxRecorder boxes;
     Override<decltype(os.getNamedSecurityInfo)> rights{os.getNamedSecurityInfo, givenSecurityInfo};
     Override<decltype(os.createDirectory)> folders{os.createDirectory, recordFolder};
-    Override<decltype(os.createFile)> files{os.createFile, recordFile};
+    Override<decltype(os.createFileW)> files{os.createFileW, recordFile};
     Override<decltype(os.removeDirectory)> removals{os.removeDirectory, recordRemoval};
     Override<decltype(os.setFileSecurity)> lists{os.setFileSecurity, countList};
     std::string root = freshScratchPath("protect");
@@ -328,18 +328,18 @@ DWORD WINAPI noFullPath(LPCWSTR, DWORD, LPWSTR, LPWSTR*) {
     SetLastError(ERROR_INVALID_NAME);
     return 0;
 }
-BOOL WINAPI noVolumePath(LPCSTR, LPSTR, DWORD) {
+BOOL WINAPI noVolumePath(LPCWSTR, LPWSTR, DWORD) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
 }
-BOOL WINAPI noVolumeInformation(LPCSTR, LPSTR, DWORD, LPDWORD, LPDWORD, LPDWORD, LPSTR, DWORD) {
+BOOL WINAPI noVolumeInformation(LPCWSTR, LPWSTR, DWORD, LPDWORD, LPDWORD, LPDWORD, LPWSTR, DWORD) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
 }
 // A FAT32 stick: the volume answers, but keeps no lists.
-BOOL WINAPI volumeWithoutLists(LPCSTR root, LPSTR name, DWORD nameSize, LPDWORD serial, LPDWORD length, LPDWORD flags,
-                               LPSTR system, DWORD systemSize) {
-    BOOL ok = osDefaults.getVolumeInformation(root, name, nameSize, serial, length, flags, system, systemSize);
+BOOL WINAPI volumeWithoutLists(LPCWSTR root, LPWSTR name, DWORD nameSize, LPDWORD serial, LPDWORD length,
+                               LPDWORD flags, LPWSTR system, DWORD systemSize) {
+    BOOL ok = osDefaults.getVolumeInformationW(root, name, nameSize, serial, length, flags, system, systemSize);
     if (ok && flags) {
         *flags &= ~(DWORD)FILE_PERSISTENT_ACLS;
     }
@@ -357,8 +357,8 @@ TEST_F(ProtectionTest, AQueryThatFailsRefusesTheFolder) {
         {"the installing user's token", [] { os.openProcessToken = noToken; }},
         {"the installing user", [] { os.getTokenInformation = noTokenInformation; }},
         {"the resolved folder", [] { os.getFullPathName = noFullPath; }},
-        {"the volume", [] { os.getVolumePathName = noVolumePath; }},
-        {"the volume's abilities", [] { os.getVolumeInformation = noVolumeInformation; }},
+        {"the volume", [] { os.getVolumePathNameW = noVolumePath; }},
+        {"the volume's abilities", [] { os.getVolumeInformationW = noVolumeInformation; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -375,7 +375,7 @@ TEST_F(ProtectionTest, AQueryThatFailsRefusesTheFolder) {
 }
 
 TEST_F(ProtectionTest, ADriveWithoutAccessListsIsRefusedOutsideProgramFiles) {
-    Override<decltype(os.getVolumeInformation)> fat{os.getVolumeInformation, volumeWithoutLists};
+    Override<decltype(os.getVolumeInformationW)> fat{os.getVolumeInformationW, volumeWithoutLists};
     makeFolders({root});
     EXPECT_EQ(probe(target), kFolderNotWritable);
     EXPECT_EQ(onlyBox(), withPath(kNoListsMessage, target));

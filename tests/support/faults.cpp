@@ -176,13 +176,16 @@ FAILS(shGetPathFromIDListW, Returns<FALSE>)
 FAILS(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>)
 FAILS(writeFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>)
 FAILS(createMutexW, Returns<nullptr>)
+FAILS(getACP, Left) // cannot fail
+FAILS(createDirectoryW, Returns<FALSE>)
+FAILS(dialogBoxParamW, Returns<-1>)
 
 FAILS(getNamedSecurityInfo, Returns<ERROR_ACCESS_DENIED>)
 FAILS(openProcessToken, Returns<FALSE>)
 FAILS(getTokenInformation, Returns<FALSE>)
 FAILS(getFullPathName, Returns<0>)
-FAILS(getVolumePathName, Returns<FALSE>)
-FAILS(getVolumeInformation, Returns<FALSE>)
+FAILS(getVolumePathNameW, Returns<FALSE>)
+FAILS(getVolumeInformationW, Returns<FALSE>)
 FAILS(getFileVersionInfoSize, Returns<0>)
 FAILS(getFileVersionInfo, Returns<FALSE>)
 
