@@ -396,9 +396,11 @@ TEST_F(InstallSweep, UnattendedRunEndsWithAnExitCodeAndNamesTheFailingCall) {
             expectNothingWrong();
             anyMessage = false;
             deletesFail = false;
+            probeFileLeftBefore = fileExists(target + "\\oviewtmp.exe");
             EXPECT_EQ(runUnattended(unattendedArguments()), kInstallExitInstalled)
                 << "again without faults:\n" << readFile(logPath);
             expectComplete();
+            probeFileLeftBefore = false;
             if (HasFatalFailure()) {
                 return;
             }
