@@ -56,6 +56,13 @@ const OsCalls osDefaults = {
     SHBrowseForFolderW,
     SHGetPathFromIDListW,
     WideCharToMultiByte,
+
+    // what the uninstaller may remove
+    GetFinalPathNameByHandleW,
+    SHGetKnownFolderPath,
+    RegDeleteTreeA,
+    FindFirstFileW,
+    FindNextFileW,
 };
 
 OsCalls os = osDefaults;

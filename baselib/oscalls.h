@@ -95,6 +95,15 @@ struct OsCalls {
     decltype(&SHBrowseForFolderW) shBrowseForFolderW;
     decltype(&SHGetPathFromIDListW) shGetPathFromIDListW;
     decltype(&WideCharToMultiByte) wideCharToMultiByte;
+
+    // what the uninstaller may remove: folders as the file system resolves
+    // them, the system's known folders, the uninstall entry with its subkeys,
+    // whether a folder is empty
+    decltype(&GetFinalPathNameByHandleW) getFinalPathNameByHandleW;
+    decltype(&SHGetKnownFolderPath) shGetKnownFolderPath;
+    decltype(&RegDeleteTreeA) regDeleteTree;
+    decltype(&FindFirstFileW) findFirstFileW;
+    decltype(&FindNextFileW) findNextFileW;
 };
 
 extern OsCalls os;

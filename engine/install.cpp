@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "createdfolders.h"
 #include "dirtree.h"
 #include "installerstate.h"
 #include "installtool.h"
@@ -16,6 +17,7 @@
 #include "payload.h"
 #include "productnames.h"
 #include "protection.h"
+#include "regread.h"
 #include "shortcut.h"
 #include "wholefile.h"
 
@@ -74,6 +76,12 @@ int runInstallation() {
     if (createOutDirTree(viewerPath) != 0) {
         return showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target) + 9;
     }
+    // The uninstall entry names the folders made here, and those an earlier
+    // installation into the same place made, for the uninstaller.
+    char earlier[kCreatedFoldersSize];
+    readRegText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_CREATED_FOLDERS_VALUE, earlier, sizeof earlier);
+    static char createdFolders[kCreatedFoldersSize];
+    composeCreatedFolders(firstNew, target, earlier, createdFolders, sizeof createdFolders);
     bool protect = !inProgramFiles(target);
     if (protect) {
         protectNewFolders(firstNew, target);
@@ -91,7 +99,7 @@ int runInstallation() {
     if (protect) {
         setAccessList(uninstallerPath, kProgramAccess);
     }
-    installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size);
+    installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size, createdFolders);
 
     if (writeCarriedFile(viewerPath, viewer.bytes, viewer.size) != 0) {
         return 9;

@@ -22,6 +22,9 @@
 #define OV_UNINSTALL_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" OV_PRODUCT_NAME
 #define OV_UNINSTALL_COMMAND_VALUE "UninstallString"
 #define OV_UNINSTALL_ICON_VALUE "DisplayIcon"
+// Its value that names the folders the installation created, the only ones
+// the uninstaller may remove.
+#define OV_CREATED_FOLDERS_VALUE "CreatedFolders"
 
 // The programs' files in the install folder.
 #define OV_VIEWER_FILE_NAME "oview.exe"

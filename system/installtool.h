@@ -36,7 +36,9 @@ struct InstallTool {
     int createShortcut(int csidl, const char* subFolder, const char* linkName, const char* target);
 
     int storeInstallDir(const char* folder);
-    int registerUninstall(HKEY root, const char* folder, const unsigned char* viewerBytes, int viewerSize);
+    // createdFolders: the record of the folders the installation created.
+    int registerUninstall(HKEY root, const char* folder, const unsigned char* viewerBytes, int viewerSize,
+                          const char* createdFolders);
 
     const char* readVersionStamp(const unsigned char* viewerBytes, int viewerSize);
 };

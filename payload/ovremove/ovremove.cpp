@@ -81,10 +81,14 @@ static int runOriginal() {
     return handOverToCopy(ownPath, folder) == 0 ? kExitDone : kExitFailed;
 }
 
+static bool complete(const RemovalOutcome& outcome) {
+    return outcome.failed.count == 0 && outcome.unexamined.count == 0;
+}
+
 static void showOutcome(const RemovalOutcome& outcome) {
-    char message[4 * kItemListSize + kNarrowPathSize + 512]; // the four lists, a folder and the words
-    const char* headline = outcome.failed.count == 0 ? "Orvel View Demo has been removed."
-                                                     : "Orvel View Demo could not be removed completely.";
+    char message[5 * kItemListSize + kNarrowPathSize + 512]; // the five lists, a folder and the words
+    const char* headline = complete(outcome) ? "Orvel View Demo has been removed."
+                                             : "Orvel View Demo could not be removed completely.";
     int len = snprintf(message, sizeof message, "%s", headline);
     if (outcome.removed.count > 0 && len >= 0 && len < (int)sizeof message) {
         len += snprintf(message + len, sizeof message - len, "\n\nRemoved:\n%s", outcome.removed.text);
@@ -93,6 +97,11 @@ static void showOutcome(const RemovalOutcome& outcome) {
         len += snprintf(message + len, sizeof message - len,
                         "\n\nCould not be removed (close Orvel View Demo if it runs, then delete these by hand):\n%s",
                         outcome.failed.text);
+    }
+    // Only what is known to be ours is to be deleted by hand.
+    if (outcome.unexamined.count > 0 && len >= 0 && len < (int)sizeof message) {
+        len += snprintf(message + len, sizeof message - len,
+                        "\n\nLeft in place, because they could not be examined:\n%s", outcome.unexamined.text);
     }
     if (outcome.kept.count > 0 && len >= 0 && len < (int)sizeof message) {
         len += snprintf(message + len, sizeof message - len, "\n\nLeft in place, because they hold other files:\n%s",
@@ -105,7 +114,7 @@ static void showOutcome(const RemovalOutcome& outcome) {
                  "\n\nLeft in place, because they belong to the installation in %s:\n%s", shown, outcome.others.text);
     }
     os.messageBox(nullptr, message, kUninstallCaption,
-                  MB_OK | (outcome.failed.count == 0 ? MB_ICONINFORMATION : MB_ICONWARNING));
+                  MB_OK | (complete(outcome) ? MB_ICONINFORMATION : MB_ICONWARNING));
 }
 
 static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath) {
@@ -116,7 +125,7 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath) {
     if (ole) {
         os.oleUninitialize();
     }
-    return outcome.failed.count == 0 ? kExitDone : kExitFailed;
+    return complete(outcome) ? kExitDone : kExitFailed;
 }
 
 static int runCopy(const CopyArgs& args) {

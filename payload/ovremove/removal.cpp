@@ -5,13 +5,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "folderid.h"
 #include "linktarget.h"
 #include "oscalls.h"
 #include "ownership.h"
 #include "pathutil.h"
 #include "productnames.h"
 #include "regitems.h"
-#include "shortcut.h"
 
 static const char kMoreItems[] = "...";
 const char kAllUsersStartMenu[] = "Orvel View Demo in the Start menu of all users";
@@ -61,31 +61,72 @@ static bool programsIn(const wchar_t* folder, Programs* p) {
            joinPath(p->uninstaller, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME));
 }
 
-static LinkMatch leadsToUs(const wchar_t* link, const Programs& p) {
-    LinkMatch viewer = linkMatch(link, p.viewer);
-    if (viewer == kLinkLeadsThere) {
-        return viewer;
+// Where the installer puts links: the Start menu's folder of our name in
+// either programs folder, and either desktop.
+struct LinkPlace {
+    int csidl;
+    const wchar_t* folderName; // null: the special folder itself
+    const wchar_t* linkName;
+};
+static const LinkPlace kLinkPlaces[] = {
+    {CSIDL_COMMON_PROGRAMS, OV_WIDE(OV_START_MENU_FOLDER), OV_WIDE(OV_VIEWER_LINK)},
+    {CSIDL_COMMON_PROGRAMS, OV_WIDE(OV_START_MENU_FOLDER), OV_WIDE(OV_UNINSTALL_LINK)},
+    {CSIDL_PROGRAMS, OV_WIDE(OV_START_MENU_FOLDER), OV_WIDE(OV_VIEWER_LINK)},
+    {CSIDL_PROGRAMS, OV_WIDE(OV_START_MENU_FOLDER), OV_WIDE(OV_UNINSTALL_LINK)},
+    {CSIDL_DESKTOPDIRECTORY, nullptr, OV_WIDE(OV_DESKTOP_LINK)},
+    {CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, OV_WIDE(OV_DESKTOP_LINK)},
+};
+static const int kProgramsFolders[] = {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS};
+
+// The link's path; false when the special folder is not known.
+static bool linkPath(const LinkPlace& place, wchar_t* out) {
+    if (!specialFolderPath(place.csidl, out, kPathSize)) {
+        return false;
     }
-    LinkMatch uninstaller = linkMatch(link, p.uninstaller);
-    if (uninstaller == kLinkLeadsThere) {
-        return uninstaller;
-    }
-    return viewer == kLinkUnknown || uninstaller == kLinkUnknown ? kLinkUnknown : kLinkLeadsElsewhere;
+    return (!place.folderName || joinPath(out, kPathSize, out, place.folderName)) &&
+           joinPath(out, kPathSize, out, place.linkName) && appendText(out, kPathSize, L".lnk");
 }
 
-static const int kProgramsFolders[] = {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS};
-static const int kDesktops[] = {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY};
+static bool isProgramName(const wchar_t* name) {
+    return sameName(name, OV_WIDE(OV_VIEWER_FILE_NAME)) || sameName(name, OV_WIDE(OV_UNINSTALLER_FILE_NAME));
+}
 
-// Calls found(link, match) for each Start-menu link of our names in the
-// programs folder's "Orvel View Demo" folder that is there.
-template <class Found> static void forEachStartMenuLink(const wchar_t* folder, const Programs& p, Found found) {
-    wchar_t link[kPathSize];
-    const wchar_t* linkNames[] = {OV_WIDE(OV_VIEWER_LINK), OV_WIDE(OV_UNINSTALL_LINK)};
-    for (const wchar_t* linkName : linkNames) {
-        if (joinPath(link, kPathSize, folder, linkName) && appendText(link, kPathSize, L".lnk") &&
-            pathMayExist(link)) {
-            found(link, leadsToUs(link, p));
-        }
+// A link of our name is ours when it leads to one of our programs' file names
+// in the installation's folder, or in a folder where that program is gone and
+// that no longer holds the product (a moved or removed installation left it).
+// A link to a program that is there, in another folder, is someone else's.
+static Answer linkIsOurs(const wchar_t* link, const wchar_t* folder, const wchar_t* ownPath) {
+    wchar_t target[kPathSize];
+    switch (readLinkTarget(link, target, kPathSize)) {
+    case kLinkRead:
+        break;
+    case kNotALink:
+        return kNo;
+    default:
+        return kCannotTellAnswer;
+    }
+    const wchar_t* name = wcsrchr(target, L'\\');
+    wchar_t targetFolder[kPathSize];
+    if (!name || !isProgramName(name + 1) || !parentFolder(target, targetFolder, kPathSize)) {
+        return kNo;
+    }
+    Answer same = folder[0] != L'\0' ? sameFolder(targetFolder, folder) : kNo;
+    if (same != kNo) {
+        return same;
+    }
+    if (pathExists(target)) {
+        return kNo;
+    }
+    if (pathMayExist(target)) {
+        return kCannotTellAnswer;
+    }
+    switch (installationIn(targetFolder, ownPath)) {
+    case kNotOurs:
+        return kYes;
+    case kOurs:
+        return kNo; // another installation's
+    default:
+        return kCannotTellAnswer;
     }
 }
 
@@ -96,7 +137,8 @@ enum RecordState { kNoRecord, kOurRecord, kOthersRecord };
 // Whom a record naming recordFolder belongs to: us when it names our folder
 // or a folder that no longer holds the product, else the installation there.
 static RecordState recordOwner(const wchar_t* recordFolder, const wchar_t* folder, const wchar_t* ownPath) {
-    if (recordFolder[0] == L'\0' || sameName(recordFolder, folder) || !holdsInstallation(recordFolder, ownPath)) {
+    if (recordFolder[0] == L'\0' || sameFolder(recordFolder, folder) == kYes ||
+        !holdsInstallation(recordFolder, ownPath)) {
         return kOurRecord;
     }
     return kOthersRecord;
@@ -145,6 +187,43 @@ static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath
     return recordOwner(named, folder, ownPath);
 }
 
+// The folders the installation created, as its uninstall entry names them,
+// innermost first, wide and separated by '|'. Without the record (an
+// installation made before it existed, or an entry that names another
+// installation) only the installation's own folder counts as made by it.
+const int kCreatedRecordSize = 4096;
+struct CreatedFolders {
+    wchar_t list[kCreatedRecordSize];
+    bool unknown; // the record is there but could not be read
+};
+
+static void readCreatedFolders(const wchar_t* folder, const wchar_t* ownPath, CreatedFolders* out) {
+    out->unknown = false;
+    wmemcpy(out->list, folder, wcslen(folder) + 1);
+    wchar_t named[kPathSize];
+    if (uninstallRecord(folder, ownPath, named) != kOurRecord) {
+        return;
+    }
+    static char text[kCreatedRecordSize];
+    switch (readRegTextValue(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_CREATED_FOLDERS_VALUE, text, sizeof text)) {
+    case kRegTextMissing:
+        return;
+    case kRegTextRead:
+        if (text[0] == '\0') {
+            out->list[0] = L'\0';
+            return;
+        }
+        if (os.multiByteToWideChar(CP_ACP, 0, text, -1, out->list, kCreatedRecordSize) > 0) {
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    out->list[0] = L'\0';
+    out->unknown = true;
+}
+
 // ---- counting ----
 
 int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* otherFolder) {
@@ -158,19 +237,11 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
         if (!sameName(p.uninstaller, ownPath) && uninstallerOwnership(p.uninstaller, ownPath) != kNotOurs) {
             n++;
         }
-        wchar_t folder[kPathSize];
-        for (int csidl : kProgramsFolders) {
-            if (startMenuFolder(csidl, folder, kPathSize)) {
-                forEachStartMenuLink(folder, p,
-                                     [&](const wchar_t*, LinkMatch match) { n += match == kLinkLeadsThere; });
-            }
-        }
-        wchar_t link[kPathSize];
-        for (int csidl : kDesktops) {
-            if (desktopLinkPath(csidl, link, kPathSize) && pathExists(link) &&
-                linkMatch(link, p.viewer) == kLinkLeadsThere) {
-                n++;
-            }
+    }
+    wchar_t link[kPathSize];
+    for (const LinkPlace& place : kLinkPlaces) {
+        if (linkPath(place, link) && pathExists(link) && linkIsOurs(link, folder, ownPath) == kYes) {
+            n++;
         }
     }
     wchar_t named[kPathSize];
@@ -202,74 +273,135 @@ static void removeFile(const wchar_t* path, RemovalOutcome* out) {
 }
 
 // A file of ours is removed; one that may be ours, but could not be read to
-// tell, is named as not removed; another stays and goes unnamed.
+// tell, is named as not examined; another stays and goes unnamed.
 static void removeIfOurs(const wchar_t* path, Ownership ownership, RemovalOutcome* out) {
     if (ownership == kOurs) {
         removeFile(path, out);
     } else if (ownership == kCannotTell && pathMayExist(path)) {
-        addItem(&out->failed, path);
+        addItem(&out->unexamined, path);
     }
 }
 
-// Only an empty folder goes; one that still holds other files stays.
-static void removeFolderIfEmpty(const wchar_t* path, RemovalOutcome* out) {
-    if (!pathMayExist(path) || isProtectedFolder(path)) {
-        return;
-    }
-    if (os.removeDirectoryW(path)) {
-        addItem(&out->removed, path);
-    } else if (GetLastError() == ERROR_DIR_NOT_EMPTY) {
-        addItem(&out->kept, path);
-    } else if (pathMayExist(path)) {
-        addItem(&out->failed, path);
-    }
-}
-
-static void removeStartMenu(const Programs& p, RemovalOutcome* out) {
-    wchar_t folder[kPathSize];
+static void removeLinks(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
+    // Its links cannot be looked for where nobody knows the Start menu's folder.
+    wchar_t programs[kPathSize];
     for (int csidl : kProgramsFolders) {
-        if (!startMenuFolder(csidl, folder, kPathSize)) {
-            // Its shortcuts cannot be looked for where nobody knows the folder.
-            addItem(&out->failed, csidl == CSIDL_COMMON_PROGRAMS ? kAllUsersStartMenu : kUserStartMenu);
+        if (!specialFolderPath(csidl, programs, kPathSize)) {
+            addItem(&out->unexamined, csidl == CSIDL_COMMON_PROGRAMS ? kAllUsersStartMenu : kUserStartMenu);
+        }
+    }
+    wchar_t link[kPathSize];
+    for (const LinkPlace& place : kLinkPlaces) {
+        if (!linkPath(place, link) || !pathMayExist(link)) {
             continue;
         }
-        forEachStartMenuLink(folder, p, [&](const wchar_t* link, LinkMatch match) {
-            if (match == kLinkLeadsThere) {
-                removeFile(link, out);
-            } else if (match == kLinkUnknown) {
-                addItem(&out->failed, link);
-            }
-        });
-        removeFolderIfEmpty(folder, out);
-    }
-}
-
-// The shell's search deletes one matching link a call; a link on each
-// desktop takes two. The bound keeps a link that cannot be deleted from
-// keeping us here. Only links that lead to our viewer go.
-static void removeDesktopLinks(const Programs& p, RemovalOutcome* out) {
-    wchar_t links[2][kPathSize];
-    bool ours[2];
-    for (int i = 0; i < 2; i++) {
-        // A link that could not be read may be ours: it is named if it stays.
-        ours[i] = desktopLinkPath(kDesktops[i], links[i], kPathSize) && pathMayExist(links[i]) &&
-                  linkMatch(links[i], p.viewer) != kLinkLeadsElsewhere;
-    }
-    // A viewer path the code page cannot hold has no link of the installer's
-    // leading to it; the search is left out then, and a link found above is
-    // named as not removed.
-    char viewer[kPathSize];
-    for (int attempt = 0; attempt < 4 && exactAnsi(p.viewer, viewer, sizeof viewer); attempt++) {
-        if (desktopShortcut(nullptr, viewer, OV_DESKTOP_LINK, nullptr, nullptr, true) != kDesktopItemExists) {
+        switch (linkIsOurs(link, folder, ownPath)) {
+        case kYes:
+            removeFile(link, out);
+            break;
+        case kCannotTellAnswer:
+            addItem(&out->unexamined, link);
+            break;
+        default:
             break;
         }
     }
-    for (int i = 0; i < 2; i++) {
-        if (ours[i]) {
-            // Asked twice: one unclear answer is no proof that it stays.
-            bool stays = pathMayExist(links[i]) && pathMayExist(links[i]);
-            addItem(stays ? &out->failed : &out->removed, links[i]);
+}
+
+// What became of a folder that may be removed.
+enum FolderFate { kFolderGone, kFolderRemoved, kFolderStays };
+
+// Removes folder when it is a real folder (no link to another), empty, and
+// neither a drive root nor a known folder of the system; says in out what
+// became of it, except for a folder that is not ours to touch.
+static FolderFate removeFolderIfEmpty(const wchar_t* path, RemovalOutcome* out, wchar_t* finalPath) {
+    finalPath[0] = L'\0';
+    DWORD attributes = os.getFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (!pathMayExist(path)) {
+            return kFolderGone;
         }
+        addItem(&out->unexamined, path);
+        return kFolderStays;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return kFolderStays; // a file, or a link to a folder: not what the installer made
+    }
+    Answer system = kCannotTellAnswer;
+    switch (finalPathOf(path, finalPath, kPathSize)) {
+    case kNo:
+        return kFolderGone;
+    case kYes:
+        system = isSystemFolder(finalPath);
+        break;
+    default:
+        break;
+    }
+    if (system == kYes) {
+        return kFolderStays;
+    }
+    Answer empty = system == kNo ? folderIsEmpty(path) : kCannotTellAnswer;
+    if (empty == kNo) {
+        addItem(&out->kept, path);
+        return kFolderStays;
+    }
+    if (empty != kYes) {
+        addItem(&out->unexamined, path);
+        return kFolderStays;
+    }
+    if (os.removeDirectoryW(path)) {
+        addItem(&out->removed, path);
+        return kFolderRemoved;
+    }
+    if (!pathMayExist(path)) {
+        return kFolderGone;
+    }
+    addItem(&out->failed, path);
+    return kFolderStays;
+}
+
+// The folders the installation created, innermost first. The first that
+// stays ends the walk: the folders around it hold it.
+static void removeCreatedFolders(const CreatedFolders& created, const wchar_t* folder, RemovalOutcome* out,
+                                 wchar_t* stayed) {
+    stayed[0] = L'\0';
+    if (created.unknown) {
+        if (pathMayExist(folder)) {
+            addItem(&out->unexamined, folder);
+        }
+        return;
+    }
+    const wchar_t* item = created.list;
+    wchar_t path[kPathSize];
+    while (*item) {
+        const wchar_t* end = wcschr(item, L'|');
+        size_t len = end ? (size_t)(end - item) : wcslen(item);
+        if (len > 0 && len < (size_t)kPathSize) {
+            wmemcpy(path, item, len);
+            path[len] = L'\0';
+            if (removeFolderIfEmpty(path, out, stayed) == kFolderStays) {
+                return;
+            }
+        }
+        item = end ? end + 1 : item + len;
+    }
+    stayed[0] = L'\0';
+}
+
+// The Start-menu folders of our name go when empty; one that is the folder
+// already looked at as the installation's is not looked at again.
+static void removeStartMenuFolders(const wchar_t* stayed, RemovalOutcome* out) {
+    wchar_t folder[kPathSize];
+    wchar_t finalPath[kPathSize];
+    for (int csidl : kProgramsFolders) {
+        if (!startMenuFolder(csidl, folder, kPathSize)) {
+            continue;
+        }
+        if (stayed[0] != L'\0' && finalPathOf(folder, finalPath, kPathSize) == kYes &&
+            CompareStringOrdinal(finalPath, -1, stayed, -1, TRUE) == CSTR_EQUAL) {
+            continue;
+        }
+        removeFolderIfEmpty(folder, out, finalPath);
     }
 }
 
@@ -286,7 +418,7 @@ static void report(RegDeletion result, const char* name, RemovalOutcome* out) {
 }
 
 // Deletes key when nothing is left in it; true when it is gone. A key whose
-// content cannot be read stays, as one that could not be removed.
+// content cannot be read stays, as one that could not be examined.
 static bool removeKeyIfEmpty(const char* key, RemovalOutcome* out) {
     char name[kPathSize];
     registryName(name, sizeof name, "HKEY_CURRENT_USER", key, nullptr);
@@ -299,7 +431,7 @@ static bool removeKeyIfEmpty(const char* key, RemovalOutcome* out) {
         return result != kRegStays;
     }
     case kRegKeyUnknown:
-        addItem(&out->failed, name);
+        addItem(&out->unexamined, name);
         return false;
     default:
         return false;
@@ -322,7 +454,8 @@ static void removeRegistryRecords(const wchar_t* folder, const wchar_t* ownPath,
     RecordState entry = uninstallRecord(folder, ownPath, named);
     registryName(name, sizeof name, "HKEY_LOCAL_MACHINE", OV_UNINSTALL_KEY, nullptr);
     if (!keptForOthers(entry, named, name, out)) {
-        report(deleteRegKey(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY), name, out);
+        // The entry is ours with whatever it holds.
+        report(deleteRegTree(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY), name, out);
     }
     RecordState dir = installDirRecord(folder, ownPath, named);
     registryName(name, sizeof name, "HKEY_CURRENT_USER", OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE);
@@ -339,19 +472,22 @@ static void removeRegistryRecords(const wchar_t* folder, const wchar_t* ownPath,
 
 void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
     memset(out, 0, sizeof *out);
+    forgetKnownFolders();
+    // The entry that names the created folders goes with the records: read first.
+    static CreatedFolders created;
+    readCreatedFolders(folder, ownPath, &created);
+    // Links are read before their targets go.
+    removeLinks(folder, ownPath, out);
     Programs p;
-    bool hasPrograms = programsIn(folder, &p);
-    if (hasPrograms) {
-        // Links are read before their targets go.
-        removeStartMenu(p, out);
-        removeDesktopLinks(p, out);
+    if (programsIn(folder, &p)) {
         removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
         if (!sameName(p.uninstaller, ownPath)) {
             removeIfOurs(p.uninstaller, uninstallerOwnership(p.uninstaller, ownPath), out);
         }
     }
     removeRegistryRecords(folder, ownPath, out);
-    if (hasPrograms) {
-        removeFolderIfEmpty(folder, out);
-    }
+    // Folders last, innermost first, each once.
+    wchar_t stayed[kPathSize];
+    removeCreatedFolders(created, folder, out, stayed);
+    removeStartMenuFolders(stayed, out);
 }

@@ -175,6 +175,12 @@ const Entry kEntries[] = {
     COUNTED(shBrowseForFolderW, Returns<nullptr>),
     COUNTED(shGetPathFromIDListW, Returns<FALSE>),
     COUNTED(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>),
+
+    COUNTED(getFinalPathNameByHandleW, Returns<0>),
+    COUNTED(shGetKnownFolderPath, ReturnsNone<E_ACCESSDENIED, 3>),
+    COUNTED(regDeleteTree, Returns<ERROR_ACCESS_DENIED>),
+    COUNTED(findFirstFileW, ReturnsInvalidHandle),
+    COUNTED(findNextFileW, Returns<FALSE>),
 };
 static_assert(sizeof kEntries / sizeof kEntries[0] == sizeof(OsCalls) / sizeof(void (*)()),
               "every entry of the platform table needs its line in kEntries");
