@@ -16,6 +16,8 @@
 static const char kMoreItems[] = "...";
 const char kAllUsersStartMenu[] = "Orvel View Demo in the Start menu of all users";
 const char kUserStartMenu[] = "Orvel View Demo in your Start menu";
+const char kUserDesktop[] = "Orvel View Demo on your desktop";
+const char kAllUsersDesktop[] = "Orvel View Demo on the desktop of all users";
 
 void addItem(ItemList* list, const char* item) {
     if (list->full) {
@@ -61,30 +63,51 @@ static bool programsIn(const wchar_t* folder, Programs* p) {
            joinPath(p->uninstaller, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME));
 }
 
-// Where the installer puts links: the Start menu's folder of our name in
-// either programs folder, and either desktop.
-struct LinkPlace {
+// The special folders where the installer puts links, looked up once a
+// removal: the Start menu's programs folders (our folder in them), and the
+// desktops.
+enum { kCommonPrograms, kUserPrograms, kUserDesktopFolder, kCommonDesktopFolder, kPlaceCount };
+static const struct {
     int csidl;
-    const wchar_t* folderName; // null: the special folder itself
+    const char* unfound; // named when the folder is not known
+} kPlaceFolders[kPlaceCount] = {
+    {CSIDL_COMMON_PROGRAMS, kAllUsersStartMenu},
+    {CSIDL_PROGRAMS, kUserStartMenu},
+    {CSIDL_DESKTOPDIRECTORY, kUserDesktop},
+    {CSIDL_COMMON_DESKTOPDIRECTORY, kAllUsersDesktop},
+};
+struct Places {
+    bool known[kPlaceCount];
+    wchar_t folder[kPlaceCount][kPathSize]; // our Start-menu folder, or the desktop
+};
+
+// unfound (null to skip) gets the folders that are not known.
+static void lookUpPlaces(Places* places, ItemList* unfound) {
+    for (int i = 0; i < kPlaceCount; i++) {
+        bool programs = i == kCommonPrograms || i == kUserPrograms;
+        places->known[i] = programs ? startMenuFolder(kPlaceFolders[i].csidl, places->folder[i], kPathSize)
+                                    : specialFolderPath(kPlaceFolders[i].csidl, places->folder[i], kPathSize);
+        if (!places->known[i] && unfound) {
+            addItem(unfound, kPlaceFolders[i].unfound);
+        }
+    }
+}
+
+// Where the installer puts links: in each place, the links of our names.
+struct LinkPlace {
+    int place;
     const wchar_t* linkName;
 };
 static const LinkPlace kLinkPlaces[] = {
-    {CSIDL_COMMON_PROGRAMS, OV_WIDE(OV_START_MENU_FOLDER), OV_WIDE(OV_VIEWER_LINK)},
-    {CSIDL_COMMON_PROGRAMS, OV_WIDE(OV_START_MENU_FOLDER), OV_WIDE(OV_UNINSTALL_LINK)},
-    {CSIDL_PROGRAMS, OV_WIDE(OV_START_MENU_FOLDER), OV_WIDE(OV_VIEWER_LINK)},
-    {CSIDL_PROGRAMS, OV_WIDE(OV_START_MENU_FOLDER), OV_WIDE(OV_UNINSTALL_LINK)},
-    {CSIDL_DESKTOPDIRECTORY, nullptr, OV_WIDE(OV_DESKTOP_LINK)},
-    {CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, OV_WIDE(OV_DESKTOP_LINK)},
+    {kCommonPrograms, OV_WIDE(OV_VIEWER_LINK)},  {kCommonPrograms, OV_WIDE(OV_UNINSTALL_LINK)},
+    {kUserPrograms, OV_WIDE(OV_VIEWER_LINK)},    {kUserPrograms, OV_WIDE(OV_UNINSTALL_LINK)},
+    {kUserDesktopFolder, OV_WIDE(OV_DESKTOP_LINK)}, {kCommonDesktopFolder, OV_WIDE(OV_DESKTOP_LINK)},
 };
-static const int kProgramsFolders[] = {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS};
 
-// The link's path; false when the special folder is not known.
-static bool linkPath(const LinkPlace& place, wchar_t* out) {
-    if (!specialFolderPath(place.csidl, out, kPathSize)) {
-        return false;
-    }
-    return (!place.folderName || joinPath(out, kPathSize, out, place.folderName)) &&
-           joinPath(out, kPathSize, out, place.linkName) && appendText(out, kPathSize, L".lnk");
+// The link's path; false when its folder is not known.
+static bool linkPath(const Places& places, const LinkPlace& link, wchar_t* out) {
+    return places.known[link.place] && joinPath(out, kPathSize, places.folder[link.place], link.linkName) &&
+           appendText(out, kPathSize, L".lnk");
 }
 
 static bool isProgramName(const wchar_t* name) {
@@ -238,9 +261,11 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
             n++;
         }
     }
+    static Places places;
+    lookUpPlaces(&places, nullptr);
     wchar_t link[kPathSize];
     for (const LinkPlace& place : kLinkPlaces) {
-        if (linkPath(place, link) && pathExists(link) && linkIsOurs(link, folder, ownPath) == kYes) {
+        if (linkPath(places, place, link) && pathExists(link) && linkIsOurs(link, folder, ownPath) == kYes) {
             n++;
         }
     }
@@ -282,17 +307,10 @@ static void removeIfOurs(const wchar_t* path, Ownership ownership, RemovalOutcom
     }
 }
 
-static void removeLinks(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
-    // Its links cannot be looked for where nobody knows the Start menu's folder.
-    wchar_t programs[kPathSize];
-    for (int csidl : kProgramsFolders) {
-        if (!specialFolderPath(csidl, programs, kPathSize)) {
-            addItem(&out->unexamined, csidl == CSIDL_COMMON_PROGRAMS ? kAllUsersStartMenu : kUserStartMenu);
-        }
-    }
+static void removeLinks(const Places& places, const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
     wchar_t link[kPathSize];
     for (const LinkPlace& place : kLinkPlaces) {
-        if (!linkPath(place, link) || !pathMayExist(link)) {
+        if (!linkPath(places, place, link) || !pathMayExist(link)) {
             continue;
         }
         switch (linkIsOurs(link, folder, ownPath)) {
@@ -318,7 +336,8 @@ static FolderFate removeFolderIfEmpty(const wchar_t* path, RemovalOutcome* out, 
     finalPath[0] = L'\0';
     DWORD attributes = os.getFileAttributesW(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (!pathMayExist(path)) {
+        DWORD err = GetLastError();
+        if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME) {
             return kFolderGone;
         }
         addItem(&out->unexamined, path);
@@ -390,13 +409,14 @@ static void removeCreatedFolders(const CreatedFolders& created, const wchar_t* f
 
 // The Start-menu folders of our name go when empty; one that is the folder
 // already looked at as the installation's is not looked at again.
-static void removeStartMenuFolders(const wchar_t* stayed, RemovalOutcome* out) {
-    wchar_t folder[kPathSize];
+static void removeStartMenuFolders(const Places& places, const wchar_t* stayed, RemovalOutcome* out) {
     wchar_t finalPath[kPathSize];
-    for (int csidl : kProgramsFolders) {
-        if (!startMenuFolder(csidl, folder, kPathSize)) {
+    static const int kProgramsPlaces[] = {kCommonPrograms, kUserPrograms};
+    for (int place : kProgramsPlaces) {
+        if (!places.known[place]) {
             continue;
         }
+        const wchar_t* folder = places.folder[place];
         if (stayed[0] != L'\0' && finalPathOf(folder, finalPath, kPathSize) == kYes &&
             CompareStringOrdinal(finalPath, -1, stayed, -1, TRUE) == CSTR_EQUAL) {
             continue;
@@ -476,8 +496,10 @@ void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOu
     // The entry that names the created folders goes with the records: read first.
     static CreatedFolders created;
     readCreatedFolders(folder, ownPath, &created);
+    static Places places;
+    lookUpPlaces(&places, &out->unexamined);
     // Links are read before their targets go.
-    removeLinks(folder, ownPath, out);
+    removeLinks(places, folder, ownPath, out);
     Programs p;
     if (programsIn(folder, &p)) {
         removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
@@ -489,5 +511,5 @@ void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOu
     // Folders last, innermost first, each once.
     wchar_t stayed[kPathSize];
     removeCreatedFolders(created, folder, out, stayed);
-    removeStartMenuFolders(stayed, out);
+    removeStartMenuFolders(places, stayed, out);
 }

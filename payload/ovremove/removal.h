@@ -20,9 +20,12 @@ struct ItemList {
 void addItem(ItemList* list, const char* item);
 void addItem(ItemList* list, const wchar_t* item);
 
-// A Start menu whose folder was not found: its links could not be looked for.
+// A Start menu or desktop whose folder was not found: its links could not be
+// looked for.
 extern const char kAllUsersStartMenu[];
 extern const char kUserStartMenu[];
+extern const char kUserDesktop[];
+extern const char kAllUsersDesktop[];
 
 struct RemovalOutcome {
     ItemList removed;

@@ -106,13 +106,19 @@ struct RemovalSweep : testing::Test {
         int unfound = (int)made.size();
         made.push_back({kAllUsersStartMenu, notAThing, "", "", nullptr, false, -1});
         made.push_back({kUserStartMenu, notAThing, "", "", nullptr, false, -1});
+        made.push_back({kAllUsersDesktop, notAThing, "", "", nullptr, false, -1});
+        int unfoundDesktop = (int)made.size();
+        made.push_back({kUserDesktop, notAThing, "", "", nullptr, false, -1});
+        // Where the installation would have put its links without rights to
+        // the all-users one: not there, but a removal that cannot tell names it.
+        made.push_back({userStartMenuFolder(), folderThere, userStartMenuFolder(), "", nullptr, false, -1});
         std::string menu = commonStartMenuFolder();
         made.push_back(
             {menu + "\\Orvel View Demo.lnk", fileThere, menu + "\\Orvel View Demo.lnk", "", nullptr, false, unfound});
         made.push_back({menu + "\\Uninstall Orvel View Demo.lnk", fileThere, menu + "\\Uninstall Orvel View Demo.lnk",
                         "", nullptr, false, unfound});
         made.push_back({menu, folderThere, menu, "", nullptr, false, unfound});
-        made.push_back({userDesktopLink(), fileThere, userDesktopLink(), "", nullptr, false, -1});
+        made.push_back({userDesktopLink(), fileThere, userDesktopLink(), "", nullptr, false, unfoundDesktop});
         made.push_back({machine + kUninstallKey, keyThere, kUninstallKey, "", HKEY_LOCAL_MACHINE, false, -1});
         int value = (int)made.size();
         made.push_back({user + dirKey + "\\InstallDir", valueThere, dirKey, "InstallDir", HKEY_CURRENT_USER, false, -1});
@@ -142,7 +148,7 @@ struct RemovalSweep : testing::Test {
         writeFile(besideFile, kUsersText);
         ASSERT_TRUE(CopyFileW((wideTarget + L"\\ovremove.exe").c_str(), ownCopy.c_str(), FALSE));
         for (const Made& m : made) {
-            ASSERT_TRUE(m.there(m) || m.there == notAThing) << m.name;
+            ASSERT_TRUE(m.there(m) || m.there == notAThing || m.path == userStartMenuFolder()) << m.name;
         }
     }
 

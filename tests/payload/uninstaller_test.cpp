@@ -573,34 +573,33 @@ TEST_F(UninstallTest, NeverRemovesAKnownFolder) {
 }
 
 // C:\Documents and Settings leads to C:\users, as on Windows: through it the
-// desktop is the same folder, whichever name the installation and the removal
-// take.
+// desktop (under Wine a link of its own) and Saved Games (a real folder) are
+// the same folders, whichever name the installation and the removal take.
 TEST_F(UninstallTest, FoldersAreComparedAsTheFileSystemResolvesThem) {
     std::string profile = profileFolder();
     ASSERT_EQ(_strnicmp(profile.c_str(), "C:\\users\\", 9), 0) << profile;
-    std::string linked = "C:\\Documents and Settings\\" + profile.substr(9) + "\\Desktop";
-    std::string real = profile + "\\Desktop";
-    ASSERT_TRUE(folderExists(linked)) << "the prefix needs its C:\\Documents and Settings link";
-    struct Case {
-        const char* what;
-        std::string removeFrom;
-    } cases[] = {{"installed and removed through the link", linked}, {"removed through the real name", real}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        installInto(linked, root);
-        forgetCreatedFolders(); // its own folder would be the only one to remove
-        long copyExit = 0;
-        std::string question;
-        EXPECT_EQ(askAndAnswer("\"" + c.removeFrom + "\\ovremove.exe\"", IDYES, &question), 0);
-        std::string report = finalReport(&copyExit);
-        EXPECT_EQ(copyExit, 0) << report;
-        EXPECT_TRUE(folderExists(real));
-        EXPECT_FALSE(fileExists(real + "\\oview.exe"));
-        // The records and links name the linked folder: they are ours all the same.
-        expectInstallationGone();
-        EXPECT_EQ(section(report, "Removed:").count(c.removeFrom), 0u) << report;
-        EXPECT_FALSE(contains(report, "Left in place")) << report;
-        EXPECT_FALSE(contains(report, "Could not be removed")) << report;
+    std::string linkedProfile = "C:\\Documents and Settings\\" + profile.substr(9);
+    ASSERT_TRUE(folderExists(linkedProfile)) << "the prefix needs its C:\\Documents and Settings link";
+    for (const char* known : {"Desktop", "Saved Games"}) {
+        std::string linked = linkedProfile + "\\" + known;
+        std::string real = profile + "\\" + known;
+        for (const std::string& removeFrom : {linked, real}) {
+            SCOPED_TRACE("installed into " + linked + ", removed from " + removeFrom);
+            installInto(linked, root);
+            forgetCreatedFolders(); // its own folder would be the only one to remove
+            long copyExit = 0;
+            std::string question;
+            EXPECT_EQ(askAndAnswer("\"" + removeFrom + "\\ovremove.exe\"", IDYES, &question), 0);
+            std::string report = finalReport(&copyExit);
+            EXPECT_EQ(copyExit, 0) << report;
+            EXPECT_TRUE(folderExists(real));
+            EXPECT_FALSE(fileExists(real + "\\oview.exe"));
+            // The records and links name the linked folder: they are ours all the same.
+            expectInstallationGone();
+            EXPECT_EQ(section(report, "Removed:").count(removeFrom), 0u) << report;
+            EXPECT_FALSE(contains(report, "Left in place")) << report;
+            EXPECT_FALSE(contains(report, "Could not be removed")) << report;
+        }
     }
 }
 
