@@ -635,6 +635,27 @@ TEST_F(UninstallTest, RemovesOnlyTheFoldersTheInstallationCreated) {
     }
 }
 
+// Installed into the Start menu's own folder of our name: that folder is
+// the installation's and the Start menu's at once, and is named once.
+TEST_F(UninstallTest, NamesAFolderOnce) {
+    std::string menu = commonStartMenuFolder();
+    installInto(menu, root);
+    long copyExit = 0;
+    std::string report = uninstall(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    EXPECT_FALSE(folderExists(menu));
+    EXPECT_EQ(section(report, "Removed:").count(menu), 1u) << report;
+    int lines = 0;
+    for (size_t at = 0; at <= report.size();) {
+        size_t end = report.find('\n', at);
+        end = end == std::string::npos ? report.size() : end;
+        lines += report.compare(at, end - at, menu) == 0;
+        at = end + 1;
+    }
+    EXPECT_EQ(lines, 1) << report;
+    EXPECT_FALSE(contains(report, "Left in place")) << report;
+}
+
 // Items of the user's where ours would be are neither removed nor named as
 // something to delete by hand.
 TEST_F(UninstallTest, TheUsersItemsOfOurNamesAreNotNamed) {
