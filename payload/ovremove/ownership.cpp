@@ -82,10 +82,6 @@ Ownership viewerOwnership(const wchar_t* path) {
     return viewer.bytes && holdsProductStamp(viewer.bytes, viewer.size) ? kOurs : kNotOurs;
 }
 
-bool isProductViewer(const wchar_t* path) {
-    return viewerOwnership(path) == kOurs;
-}
-
 Ownership uninstallerOwnership(const wchar_t* path, const wchar_t* ownPath) {
     MappedFile file(path);
     if (!file.readable()) {
@@ -98,10 +94,6 @@ Ownership uninstallerOwnership(const wchar_t* path, const wchar_t* ownPath) {
     return file.size == own.size && (file.size == 0 || memcmp(file.bytes, own.bytes, (size_t)file.size) == 0)
                ? kOurs
                : kNotOurs;
-}
-
-bool sameBytes(const wchar_t* a, const wchar_t* b) {
-    return uninstallerOwnership(a, b) == kOurs;
 }
 
 bool holdsInstallation(const wchar_t* folder, const wchar_t* ownPath) {

@@ -10,12 +10,10 @@ enum Ownership { kNotOurs, kOurs, kCannotTell };
 
 // The file at path is this product's viewer: it holds our version stamp.
 Ownership viewerOwnership(const wchar_t* path);
-bool isProductViewer(const wchar_t* path);
 
 // The file at path holds the same bytes as ownPath (our uninstaller is copied
 // byte for byte, so the temporary copy knows the original by this).
 Ownership uninstallerOwnership(const wchar_t* path, const wchar_t* ownPath);
-bool sameBytes(const wchar_t* a, const wchar_t* b);
 
 // folder still holds an installation: our viewer, or our uninstaller (the
 // same bytes as ownPath).
