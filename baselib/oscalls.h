@@ -9,7 +9,9 @@
 //   banner bitmap, window placement, dialog items, EndDialog;
 // - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, LocalFree,
 //   CloseHandle;
-// - GetLastError, GetCommandLineA, GetDesktopWindow, GetCurrentProcess(Id);
+// - GetLastError, GetCommandLineA/W, GetDesktopWindow, GetCurrentProcess(Id);
+// - the installer's elevation query and its clock, which only the log reads;
+// - ReleaseMutex;
 // - looking up SetDefaultDllDirectories: without it, an older system searches
 //   for DLLs as before;
 // - the methods of the shell's desktop folder that the desktop search walks:
@@ -95,6 +97,10 @@
     X(shBrowseForFolderW, SHBrowseForFolderW)                                          \
     X(shGetPathFromIDListW, SHGetPathFromIDListW)                                      \
     X(wideCharToMultiByte, WideCharToMultiByte)                                        \
+                                                                                       \
+    /* the installer's log, and its one-installation-at-a-time lock */                \
+    X(writeFile, WriteFile)                                                            \
+    X(createMutexW, CreateMutexW)                                                      \
                                                                                        \
     /* what the uninstaller may remove: folders as the file system resolves */         \
     /* them, the system's known folders, the uninstall entry with its subkeys, */      \

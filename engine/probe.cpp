@@ -40,8 +40,7 @@ int checkDriveLetter() {
     if (startsWithDriveLetter(installerState.targetFolder)) {
         return 0;
     }
-    os.messageBox(nullptr, "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n",
-                  kWrongPathCaption, MB_OK);
+    tellUser(kWrongPathCaption, "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n");
     return 9;
 }
 

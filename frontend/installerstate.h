@@ -25,6 +25,8 @@ struct InstallerState {
     HFONT titleFont;
     char chosenFolder[kFolderBufferSize];
     char firstNewFolder[kFolderBufferSize]; // outermost folder the last probe found missing, or empty
+    WCHAR startFolder[kFolderBufferSize];   // the folder field's first text; empty: the default folder
+    int exitCode;                           // how the run ends so far (exitcodes.h), set by the pages
 };
 
 extern InstallerState installerState;

@@ -55,7 +55,11 @@ static void fillMainPage(HWND page) {
         SendDlgItemMessageA(page, IDC_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(installerState.titleFont), 0);
     }
     SetDlgItemTextA(page, IDC_TITLE, kTitleText);
-    SetDlgItemTextA(page, IDC_FOLDER, kDefaultFolder);
+    if (installerState.startFolder[0]) {
+        SetDlgItemTextW(page, IDC_FOLDER, installerState.startFolder);
+    } else {
+        SetDlgItemTextA(page, IDC_FOLDER, kDefaultFolder);
+    }
     char label[512];
     if (installTool.hasProgramFilesDir()) {
         snprintf(label, sizeof label, kInstallToFormat, installTool.getProgramFilesDir(nullptr, 0));

@@ -22,7 +22,9 @@
 #define OV_UNINSTALL_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" OV_PRODUCT_NAME
 #define OV_UNINSTALL_COMMAND_VALUE "UninstallString"
 #define OV_UNINSTALL_ICON_VALUE "DisplayIcon"
-// Its value that names the folders the installation created, the only ones
+// The entry's value that names the install folder, where there is one.
+#define OV_UNINSTALL_LOCATION_VALUE "InstallLocation"
+// The entry's value that names the folders the installation created, the only ones
 // the uninstaller may remove.
 #define OV_CREATED_FOLDERS_VALUE "CreatedFolders"
 

@@ -174,6 +174,8 @@ FAILS(shGetFolderPathW, Returns<E_FAIL>)
 FAILS(shBrowseForFolderW, Returns<nullptr>)
 FAILS(shGetPathFromIDListW, Returns<FALSE>)
 FAILS(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>)
+FAILS(writeFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>)
+FAILS(createMutexW, Returns<nullptr>)
 
 FAILS(getFinalPathNameByHandleW, Returns<0>)
 FAILS(shGetKnownFolderPath, ReturnsNone<E_ACCESSDENIED, 3>)
