@@ -56,6 +56,14 @@ const OsCalls osDefaults = {
     SHBrowseForFolderW,
     SHGetPathFromIDListW,
     WideCharToMultiByte,
+
+    // the uninstaller's temporary copy, its log, and one removal at a time
+    CreateDirectoryW,
+    ReadFile,
+    WriteFile,
+    SystemFunction036,
+    CreateMutexW,
+    GetFullPathNameW,
 };
 
 OsCalls os = osDefaults;

@@ -20,6 +20,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <ntsecapi.h>
 #include <sddl.h>
 #include <stdio.h>
 
@@ -95,6 +96,14 @@ struct OsCalls {
     decltype(&SHBrowseForFolderW) shBrowseForFolderW;
     decltype(&SHGetPathFromIDListW) shGetPathFromIDListW;
     decltype(&WideCharToMultiByte) wideCharToMultiByte;
+
+    // the uninstaller's temporary copy, its log, and one removal at a time
+    decltype(&CreateDirectoryW) createDirectoryW;
+    decltype(&ReadFile) readFile;
+    decltype(&WriteFile) writeFile;
+    decltype(&SystemFunction036) genRandom; // RtlGenRandom, of advapi32
+    decltype(&CreateMutexW) createMutexW;
+    decltype(&GetFullPathNameW) getFullPathNameW;
 };
 
 extern OsCalls os;

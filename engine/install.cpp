@@ -92,6 +92,8 @@ int runInstallation() {
         setAccessList(uninstallerPath, kProgramAccess);
     }
     installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size);
+    // Details of the entry; one that is missing leaves the program usable.
+    installTool.describeUninstall(HKEY_LOCAL_MACHINE, target, (long long)viewer.size + uninstaller.size);
 
     if (writeCarriedFile(viewerPath, viewer.bytes, viewer.size) != 0) {
         return 9;

@@ -17,11 +17,19 @@ bool viewerClosed(const char* folder) {
     }
     while (fileInUse(viewer)) {
         char message[kPathMessageSize];
+        if (isUnattended()) {
+            snprintf(message, sizeof message,
+                     "Orvel View Demo is running: its file\n%s\nis in use and cannot be removed. Nothing was "
+                     "removed.",
+                     viewer);
+            tell(message, MB_OK);
+            return false;
+        }
         snprintf(message, sizeof message,
                  "Orvel View Demo is running: its file\n%s\nis in use and cannot be removed.\n\nPlease close Orvel "
                  "View Demo, then press Retry.",
                  viewer);
-        if (os.messageBox(nullptr, message, kUninstallCaption, MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) {
+        if (ask(message, MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) {
             return false;
         }
     }

@@ -175,6 +175,13 @@ const Entry kEntries[] = {
     COUNTED(shBrowseForFolderW, Returns<nullptr>),
     COUNTED(shGetPathFromIDListW, Returns<FALSE>),
     COUNTED(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>),
+
+    COUNTED(createDirectoryW, Returns<FALSE>),
+    COUNTED(readFile, Returns<FALSE>),
+    COUNTED(writeFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>),
+    COUNTED(genRandom, Returns<FALSE>),
+    COUNTED(createMutexW, Returns<nullptr>),
+    COUNTED(getFullPathNameW, Returns<0>),
 };
 static_assert(sizeof kEntries / sizeof kEntries[0] == sizeof(OsCalls) / sizeof(void (*)()),
               "every entry of the platform table needs its line in kEntries");
