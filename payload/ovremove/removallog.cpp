@@ -20,6 +20,7 @@ void setLogFile(const wchar_t* path) {
     }
     wmemcpy(logFile, path, len);
     logFile[len] = L'\0';
+    kept[0] = '\0';
 }
 
 bool hasLogFile() {

@@ -5,7 +5,8 @@
 
 #include <wchar.h>
 
-// The file to write; "" for none. Nothing is written until writeLog.
+// Starts a log for the file path ("" for none): nothing is kept yet, and
+// nothing is written until writeLog.
 void setLogFile(const wchar_t* path);
 bool hasLogFile();
 
