@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <stdint.h>
 #include <stdio.h>
 
 #include <list>
@@ -16,6 +17,7 @@
 #include "cmdline.h"
 #include "driver.h"
 #include "exitcodes.h"
+#include "faults.h"
 #include "fileinuse.h"
 #include "handover.h"
 #include "install.h"
@@ -1092,5 +1094,92 @@ TEST_F(HandOverTest, NothingStartsWithoutTheFolderOrTheHold) {
                                  0),
                   0u)
             << box.text;
+    }
+}
+
+namespace {
+
+// Stands in for the copy's start: the copy is there and held, and "runs":
+// it tells the uninstaller through the pipe it was given that it removed
+// everything.
+int startsSeen;
+BOOL WINAPI startAsTheCopy(LPCWSTR app, LPWSTR command, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL inherit,
+                           DWORD, LPVOID, LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION pi) {
+    startsSeen++;
+    HANDLE w = CreateFileW(app, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(w, INVALID_HANDLE_VALUE) << "the copy is not held";
+    if (w != INVALID_HANDLE_VALUE) {
+        CloseHandle(w);
+    }
+    EXPECT_TRUE(inherit);
+    RemovalArgs args;
+    EXPECT_EQ(parseCommandLine(command, &args), kCopyStart);
+    int code = kRemoveExitRemoved;
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile((HANDLE)(uintptr_t)args.result, &code, sizeof code, &written, nullptr));
+    // A process and a thread handle for the caller to close.
+    DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &pi->hProcess, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &pi->hThread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    return TRUE;
+}
+
+} // namespace
+
+// Every platform call of the hand-over failing in turn: it ends with the
+// copy telling its code, or with 1603 and one of its messages, and never
+// starts a copy it could not make, hold or check; what it made for a copy
+// that did not start is gone.
+TEST_F(HandOverTest, EveryCallFailingInTurnIsHandled) {
+    Override<decltype(os.createProcessW)> p{os.createProcessW, startAsTheCopy};
+    std::set<std::string> before = temporaryCopies();
+    auto cleanUp = [&] {
+        for (const std::string& name : temporaryCopies()) {
+            if (!before.count(name)) {
+                removeTree(tempFolder() + name);
+            }
+        }
+    };
+    std::vector<const char*> calls;
+    {
+        FaultInjector faults;
+        bool told = false;
+        EXPECT_EQ(handOver(&told), kRemoveExitRemoved);
+        EXPECT_TRUE(told);
+        calls = faults.names;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    cleanUp();
+    const int k = (int)calls.size();
+    ASSERT_GT(k, 0);
+    const char* messages[] = {"Cannot start the removal: ", "The removal ended without telling whether it succeeded."};
+    for (int n = 1; n <= k; n++) {
+        SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(k) + " fails: " + calls[n - 1]);
+        boxes.boxes.clear();
+        startsSeen = 0;
+        bool told = false;
+        int code = -1;
+        {
+            FaultInjector faults;
+            faults.failCall(n);
+            code = handOver(&told);
+        }
+        if (code == kRemoveExitRemoved) {
+            EXPECT_TRUE(told);
+            EXPECT_EQ(startsSeen, 1);
+            EXPECT_TRUE(boxes.boxes.empty());
+        } else {
+            EXPECT_EQ(code, kRemoveExitFailed);
+            EXPECT_FALSE(told);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            const std::string& text = boxes.boxes[0].text;
+            EXPECT_TRUE(text.rfind(messages[0], 0) == 0 || text == messages[1]) << text;
+            if (startsSeen == 0) {
+                EXPECT_EQ(temporaryCopies(), before) << "a copy that never started is left";
+            }
+        }
+        cleanUp();
     }
 }
