@@ -1155,6 +1155,7 @@ TEST_F(HandOverTest, EveryCallFailingInTurnIsHandled) {
     const int k = (int)calls.size();
     ASSERT_GT(k, 0);
     const char* messages[] = {"Cannot start the removal: ", "The removal ended without telling whether it succeeded."};
+    int handedOver = 0;
     for (int n = 1; n <= k; n++) {
         SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(k) + " fails: " + calls[n - 1]);
         boxes.boxes.clear();
@@ -1167,6 +1168,7 @@ TEST_F(HandOverTest, EveryCallFailingInTurnIsHandled) {
             code = handOver(&told);
         }
         if (code == kRemoveExitRemoved) {
+            handedOver++;
             EXPECT_TRUE(told);
             EXPECT_EQ(startsSeen, 1);
             EXPECT_TRUE(boxes.boxes.empty());
@@ -1181,5 +1183,59 @@ TEST_F(HandOverTest, EveryCallFailingInTurnIsHandled) {
             }
         }
         cleanUp();
+    }
+    printf("hand-over: K = %d calls; with one failing: %d handed over, %d told the user it could not\n", k,
+           handedOver, k - handedOver);
+}
+
+namespace {
+
+std::vector<std::pair<std::wstring, DWORD>> restartDeletions;
+BOOL WINAPI recordRestartDeletion(LPCWSTR path, LPCWSTR to, DWORD flags) {
+    EXPECT_EQ(to, nullptr);
+    restartDeletions.push_back({path, flags});
+    return TRUE;
+}
+bool cleanupStarts;
+std::wstring cleanupCommand;
+BOOL WINAPI recordCleanup(LPCWSTR, LPWSTR command, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID,
+                          LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION pi) {
+    cleanupCommand = command;
+    if (!cleanupStarts) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &pi->hProcess, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &pi->hThread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    return TRUE;
+}
+
+} // namespace
+
+// The system's delete-at-restart list, which management tools report as a
+// pending restart, is used only when the clean-up cannot start.
+TEST(CopyCleanUp, DeletesAtRestartOnlyWhenTheCleanUpCannotStart) {
+    Override<decltype(os.moveFileExW)> m{os.moveFileExW, recordRestartDeletion};
+    Override<decltype(os.createProcessW)> p{os.createProcessW, recordCleanup};
+    const std::wstring folder = L"C:\\users\\u\\Temp\\ovremove-0123abcd";
+    const std::wstring copy = folder + L"\\ovremove-0123abcd.exe";
+    for (bool starts : {true, false}) {
+        SCOPED_TRACE(starts ? "the clean-up starts" : "the clean-up cannot start");
+        cleanupStarts = starts;
+        restartDeletions.clear();
+        scheduleOwnDeletion(copy.c_str());
+        EXPECT_NE(cleanupCommand.find(L"del /f /q \"ovremove-0123abcd\\ovremove-0123abcd.exe\" & rd "
+                                      L"\"ovremove-0123abcd\""),
+                  std::wstring::npos);
+        if (starts) {
+            EXPECT_TRUE(restartDeletions.empty());
+        } else {
+            ASSERT_EQ(restartDeletions.size(), 2u);
+            EXPECT_EQ(restartDeletions[0].first, copy);
+            EXPECT_EQ(restartDeletions[1].first, folder);
+            EXPECT_EQ(restartDeletions[0].second, (DWORD)MOVEFILE_DELAY_UNTIL_REBOOT);
+        }
     }
 }
