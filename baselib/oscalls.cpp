@@ -1,69 +1,9 @@
 #include "oscalls.h"
 
 const OsCalls osDefaults = {
-    GetFileAttributesA,
-    CreateDirectoryA,
-    RemoveDirectoryA,
-    DeleteFileW,
-    fopen,
-    fwrite,
-    fflush,
-    fclose,
-    remove,
-    RegCreateKeyExA,
-    RegSetValueExA,
-    RegCloseKey,
-    SHGetSpecialFolderLocation,
-    SHGetPathFromIDListA,
-    SHGetMalloc,
-    SHGetDesktopFolder,
-    SHBrowseForFolderA,
-    CoCreateInstance,
-    OleInitialize,
-    OleUninitialize,
-    MessageBoxA,
-    DialogBoxParamA,
-    RegOpenKeyExA,
-    RegQueryValueExA,
-    RegQueryInfoKeyA,
-    RegDeleteValueA,
-    RegDeleteKeyA,
-    CopyFileA,
-    MoveFileExA,
-    CreateProcessA,
-    MultiByteToWideChar,
-    ConvertStringSecurityDescriptorToSecurityDescriptorA,
-    SetFileSecurityA,
-
-    // whether a running program holds a file
-    CreateFileA,
-    // wide paths of the uninstaller and of folder names the user types or picks
-    GetModuleFileNameW,
-    GetTempPathW,
-    CopyFileW,
-    CreateFileW,
-    CreateProcessW,
-    MoveFileExW,
-    DuplicateHandle,
-    GetSystemDirectoryW,
-    CreatePipe,
-    GetFileAttributesW,
-    RemoveDirectoryW,
-    GetFileSizeEx,
-    CreateFileMappingW,
-    MapViewOfFile,
-    SHGetFolderPathW,
-    SHBrowseForFolderW,
-    SHGetPathFromIDListW,
-    WideCharToMultiByte,
-
-    // the uninstaller's temporary copy, its log, and one removal at a time
-    CreateDirectoryW,
-    ReadFile,
-    WriteFile,
-    SystemFunction036,
-    CreateMutexW,
-    GetFullPathNameW,
+#define OS_CALL_DEFAULT(name, function) function,
+    OS_CALLS(OS_CALL_DEFAULT)
+#undef OS_CALL_DEFAULT
 };
 
 OsCalls os = osDefaults;

@@ -24,86 +24,97 @@
 #include <sddl.h>
 #include <stdio.h>
 
+// One row a call: the entry's name and the function it holds by default. The
+// rows make the table's fields and its defaults (oscalls.cpp); the fault
+// injector (tests/support/faults.cpp) gives each name its failure, and does
+// not build while a row has none. A new call is one row here and one there.
+#define OS_CALLS(X) \
+    /* files and folders */                                                            \
+    X(getFileAttributes, GetFileAttributesA)                                           \
+    X(createDirectory, CreateDirectoryA)                                               \
+    X(removeDirectory, RemoveDirectoryA)                                               \
+    X(deleteFileW, DeleteFileW)                                                        \
+    X(fileOpen, fopen)                                                                 \
+    X(fileWrite, fwrite)                                                               \
+    X(fileFlush, fflush)                                                               \
+    X(fileClose, fclose)                                                               \
+    X(fileRemove, remove)                                                              \
+                                                                                       \
+    /* registry */                                                                     \
+    X(regCreateKeyEx, RegCreateKeyExA)                                                 \
+    X(regSetValueEx, RegSetValueExA)                                                   \
+    X(regCloseKey, RegCloseKey)                                                        \
+                                                                                       \
+    /* shell */                                                                        \
+    X(shGetSpecialFolderLocation, SHGetSpecialFolderLocation)                          \
+    X(shGetPathFromIDList, SHGetPathFromIDListA)                                       \
+    X(shGetMalloc, SHGetMalloc)                                                        \
+    X(shGetDesktopFolder, SHGetDesktopFolder)                                          \
+                                                                                       \
+    /* COM and OLE */                                                                  \
+    X(coCreateInstance, CoCreateInstance)                                              \
+    X(oleInitialize, OleInitialize)                                                    \
+    X(oleUninitialize, OleUninitialize)                                                \
+                                                                                       \
+    /* user interface */                                                               \
+    X(messageBox, MessageBoxA)                                                         \
+    X(dialogBoxParam, DialogBoxParamA)                                                 \
+                                                                                       \
+    /* removal of an installation (the uninstaller) */                                 \
+    X(regOpenKeyEx, RegOpenKeyExA)                                                     \
+    X(regQueryValueEx, RegQueryValueExA)                                               \
+    X(regQueryInfoKey, RegQueryInfoKeyA)                                               \
+    X(regDeleteValue, RegDeleteValueA)                                                 \
+    X(regDeleteKey, RegDeleteKeyA)                                                     \
+                                                                                       \
+    /* text conversion for the shell's wide interfaces, and of access lists */         \
+    X(multiByteToWideChar, MultiByteToWideChar)                                        \
+    X(convertSecurityDescriptor, ConvertStringSecurityDescriptorToSecurityDescriptorA) \
+                                                                                       \
+    /* access lists of what the installation makes */                                  \
+    X(setFileSecurity, SetFileSecurityA)                                               \
+                                                                                       \
+    /* whether a running program holds a file (installer and uninstaller) */           \
+    X(createFile, CreateFileA)                                                         \
+                                                                                       \
+    /* wide paths of the uninstaller and of folder names the user types or picks */    \
+    X(getModuleFileNameW, GetModuleFileNameW)                                          \
+    X(getTempPathW, GetTempPathW)                                                      \
+    X(copyFileW, CopyFileW)                                                            \
+    X(createFileW, CreateFileW)                                                        \
+    X(createProcessW, CreateProcessW)                                                  \
+    X(moveFileExW, MoveFileExW)                                                        \
+    X(duplicateHandle, DuplicateHandle)                                                \
+    X(getSystemDirectoryW, GetSystemDirectoryW)                                        \
+    X(createPipe, CreatePipe)                                                          \
+    X(getFileAttributesW, GetFileAttributesW)                                          \
+    X(removeDirectoryW, RemoveDirectoryW)                                              \
+    X(getFileSizeEx, GetFileSizeEx)                                                    \
+    X(createFileMappingW, CreateFileMappingW)                                          \
+    X(mapViewOfFile, MapViewOfFile)                                                    \
+    X(shGetFolderPathW, SHGetFolderPathW)                                              \
+    X(shBrowseForFolderW, SHBrowseForFolderW)                                          \
+    X(shGetPathFromIDListW, SHGetPathFromIDListW)                                      \
+    X(wideCharToMultiByte, WideCharToMultiByte)                                        \
+                                                                                       \
+    /* the uninstaller's temporary copy, its log, and one removal at a time */         \
+    X(createDirectoryW, CreateDirectoryW)                                              \
+    X(readFile, ReadFile)                                                              \
+    X(writeFile, WriteFile)                                                            \
+    X(genRandom, SystemFunction036) /* RtlGenRandom, of advapi32 */                    \
+    X(createMutexW, CreateMutexW)                                                      \
+    X(getFullPathNameW, GetFullPathNameW)
+
+// The type of a pointer to function f, without the attributes that the C
+// library's headers give some of its functions (GCC ignores those on a
+// template argument, and says so wherever a test keeps an entry's type).
+template <class R, class... A>
+R (*osCallType(R (*f)(A...)))(A...);
+
 struct OsCalls {
-    // files and folders
-    decltype(&GetFileAttributesA) getFileAttributes;
-    decltype(&CreateDirectoryA) createDirectory;
-    decltype(&RemoveDirectoryA) removeDirectory;
-    decltype(&DeleteFileW) deleteFileW;
-    FILE* (*fileOpen)(const char* path, const char* mode);
-    size_t (*fileWrite)(const void* data, size_t size, size_t count, FILE* f);
-    int (*fileFlush)(FILE* f);
-    int (*fileClose)(FILE* f);
-    int (*fileRemove)(const char* path);
-
-    // registry
-    decltype(&RegCreateKeyExA) regCreateKeyEx;
-    decltype(&RegSetValueExA) regSetValueEx;
-    decltype(&RegCloseKey) regCloseKey;
-
-    // shell
-    decltype(&SHGetSpecialFolderLocation) shGetSpecialFolderLocation;
-    decltype(&SHGetPathFromIDListA) shGetPathFromIDList;
-    decltype(&SHGetMalloc) shGetMalloc;
-    decltype(&SHGetDesktopFolder) shGetDesktopFolder;
-    decltype(&SHBrowseForFolderA) shBrowseForFolder;
-
-    // COM and OLE
-    decltype(&CoCreateInstance) coCreateInstance;
-    decltype(&OleInitialize) oleInitialize;
-    decltype(&OleUninitialize) oleUninitialize;
-
-    // user interface
-    decltype(&MessageBoxA) messageBox;
-    decltype(&DialogBoxParamA) dialogBoxParam;
-
-    // removal of an installation (the uninstaller)
-    decltype(&RegOpenKeyExA) regOpenKeyEx;
-    decltype(&RegQueryValueExA) regQueryValueEx;
-    decltype(&RegQueryInfoKeyA) regQueryInfoKey;
-    decltype(&RegDeleteValueA) regDeleteValue;
-    decltype(&RegDeleteKeyA) regDeleteKey;
-    decltype(&CopyFileA) copyFile;
-    decltype(&MoveFileExA) moveFileEx;
-    decltype(&CreateProcessA) createProcess;
-
-    // text conversion for the shell's wide interfaces, and of access lists
-    decltype(&MultiByteToWideChar) multiByteToWideChar;
-    decltype(&ConvertStringSecurityDescriptorToSecurityDescriptorA) convertSecurityDescriptor;
-
-    // access lists of what the installation makes
-    decltype(&SetFileSecurityA) setFileSecurity;
-
-    // whether a running program holds a file (installer and uninstaller)
-    decltype(&CreateFileA) createFile;
-
-    // wide paths of the uninstaller and of folder names the user types or picks
-    decltype(&GetModuleFileNameW) getModuleFileNameW;
-    decltype(&GetTempPathW) getTempPathW;
-    decltype(&CopyFileW) copyFileW;
-    decltype(&CreateFileW) createFileW;
-    decltype(&CreateProcessW) createProcessW;
-    decltype(&MoveFileExW) moveFileExW;
-    decltype(&DuplicateHandle) duplicateHandle;
-    decltype(&GetSystemDirectoryW) getSystemDirectoryW;
-    decltype(&CreatePipe) createPipe;
-    decltype(&GetFileAttributesW) getFileAttributesW;
-    decltype(&RemoveDirectoryW) removeDirectoryW;
-    decltype(&GetFileSizeEx) getFileSizeEx;
-    decltype(&CreateFileMappingW) createFileMappingW;
-    decltype(&MapViewOfFile) mapViewOfFile;
-    decltype(&SHGetFolderPathW) shGetFolderPathW;
-    decltype(&SHBrowseForFolderW) shBrowseForFolderW;
-    decltype(&SHGetPathFromIDListW) shGetPathFromIDListW;
-    decltype(&WideCharToMultiByte) wideCharToMultiByte;
-
-    // the uninstaller's temporary copy, its log, and one removal at a time
-    decltype(&CreateDirectoryW) createDirectoryW;
-    decltype(&ReadFile) readFile;
-    decltype(&WriteFile) writeFile;
-    decltype(&SystemFunction036) genRandom; // RtlGenRandom, of advapi32
-    decltype(&CreateMutexW) createMutexW;
-    decltype(&GetFullPathNameW) getFullPathNameW;
+#define OS_CALL_FIELD(name, function) decltype(osCallType(&function)) name;
+    OS_CALLS(OS_CALL_FIELD)
+#undef OS_CALL_FIELD
 };
 
 extern OsCalls os;

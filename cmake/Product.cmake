@@ -59,3 +59,30 @@ function(ov_version_block rc)
     "${CMAKE_SOURCE_DIR}/resources/versioninfo.rc;${CMAKE_SOURCE_DIR}/resources/product.h"
     "${CMAKE_SOURCE_DIR}/resources/productnames.h")
 endfunction()
+
+# The text of a fact of resources/product.h (#define NAME "text"), for files
+# that the build makes from it; a change there configures again.
+function(ov_product_fact out name)
+  set(header ${CMAKE_SOURCE_DIR}/resources/product.h)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  file(STRINGS ${header} line REGEX "^#define ${name} \"[^\"]*\"$")
+  if(NOT line MATCHES "^#define ${name} \"([^\"]*)\"$")
+    message(FATAL_ERROR "resources/product.h defines no ${name}")
+  endif()
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+# A program's manifest (resources/program.manifest.in): its name after the
+# package's identifier, the rights it asks for and the systems it supports,
+# with the product's version. Written as FILE into the target's build
+# folder, where its resource script rc finds it.
+function(ov_program_manifest target rc file name level)
+  ov_product_fact(OV_PACKAGE_ID OV_PACKAGE_ID)
+  ov_product_fact(OV_VERSION_TEXT OV_VERSION_TEXT)
+  set(OV_MANIFEST_NAME ${name})
+  set(OV_MANIFEST_LEVEL ${level})
+  set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${file})
+  configure_file(${CMAKE_SOURCE_DIR}/resources/program.manifest.in ${manifest} @ONLY)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${manifest})
+endfunction()

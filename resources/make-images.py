@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Draws the installer's banner (banner.bmp) and icon (installer.ico).
+"""Draws the installer's banner (banner.bmp) and icon (installer.ico), and the
+icons of the programs it installs (oview.ico; ovremove.ico, the same emblem
+marked as a removal).
 
 Standard library only, so it runs anywhere python3 does. Shapes are drawn as
 distance fields with soft edges; run it again after changing a shape and check
-both files in.
+the files in.
 """
 import math
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -15,6 +18,7 @@ WHITE = (255, 255, 255)
 INK = (26, 32, 52)         # the product name
 RING = (31, 58, 104)       # emblem: outer ring and pupil
 IRIS = (46, 134, 171)      # emblem: iris
+REMOVAL = (196, 43, 43)    # the uninstaller's badge
 
 
 def coverage(distance):
@@ -135,11 +139,31 @@ def write_bmp(path, rows):
         f.write(header + info + pixels)
 
 
-def icon_image(size):
-    """One icon picture: BITMAPINFOHEADER, 32-bit BGRA pixels and the AND mask."""
+def removal_badge_layers(size):
+    """A red disc with a white bar in the lower right corner, on a white halo
+    that keeps it apart from the emblem's ring."""
+    r = size * 0.25
+    cx = cy = size - r - size * 0.02
+    bar_half_length, bar_half_height = r * 0.58, max(r * 0.16, 0.8)
+
+    def bar(x, y):
+        return max(abs(x - cx) - bar_half_length, abs(y - cy) - bar_half_height)
+
+    return [
+        (WHITE, lambda x, y: math.hypot(x - cx, y - cy) - r - max(size * 0.04, 0.9)),
+        (REMOVAL, lambda x, y: math.hypot(x - cx, y - cy) - r),
+        (WHITE, bar),
+    ]
+
+
+def icon_pixels(size, removal=False):
+    """One icon picture as rows of (r, g, b, alpha 0..1), top row first."""
     c = size / 2.0
+    layers = emblem_layers(c, c, c - 0.5)
+    if removal:
+        layers += removal_badge_layers(size)
     rgba = [[(0, 0, 0, 0.0)] * size for _ in range(size)]
-    for colour, dist in emblem_layers(c, c, c - 0.5):
+    for colour, dist in layers:
         for y in range(size):
             for x in range(size):
                 a = coverage(dist(x + 0.5, y + 0.5))
@@ -148,6 +172,12 @@ def icon_image(size):
                     out = a + under * (1 - a)
                     mix = tuple((o * a + u * under * (1 - a)) / out for o, u in zip(colour, (r, g, b)))
                     rgba[y][x] = (mix[0], mix[1], mix[2], out)
+    return rgba
+
+
+def icon_image(size, removal=False):
+    """One icon picture: BITMAPINFOHEADER, 32-bit BGRA pixels and the AND mask."""
+    rgba = icon_pixels(size, removal)
     xor = bytearray()
     for row in reversed(rgba):
         for r, g, b, a in row:
@@ -164,8 +194,26 @@ def icon_image(size):
     return info + xor + mask
 
 
-def write_ico(path, sizes):
-    images = [icon_image(s) for s in sizes]
+def png_image(size, removal=False):
+    """One icon picture as a PNG file (8-bit RGBA), as 256-pixel icons are stored."""
+    raw = bytearray()
+    for row in icon_pixels(size, removal):
+        raw.append(0)                                 # no filter
+        for r, g, b, a in row:
+            raw += bytes((round(r), round(g), round(b), round(a * 255)))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + chunk(b"IEND", b""))
+
+
+def write_ico(path, sizes, removal=False):
+    """An icon file of 32-bit pictures; those of 256 pixels as PNG, the others
+    as bitmaps, which every version of Windows reads."""
+    images = [png_image(s, removal) if s >= 256 else icon_image(s, removal) for s in sizes]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, data in zip(sizes, images):
@@ -178,3 +226,6 @@ def write_ico(path, sizes):
 if __name__ == "__main__":
     write_bmp(os.path.join(HERE, "banner.bmp"), draw_banner())
     write_ico(os.path.join(HERE, "installer.ico"), [16, 32, 48])
+    program_sizes = [16, 24, 32, 48, 256]
+    write_ico(os.path.join(HERE, "oview.ico"), program_sizes)
+    write_ico(os.path.join(HERE, "ovremove.ico"), program_sizes, removal=True)

@@ -6,3 +6,7 @@
 #define OV_COMPANY_NAME "Tamberlin Technologies"
 #define OV_VERSION_NUMBERS 1, 5, 8, 3
 #define OV_VERSION_TEXT "1.5.8.3"
+
+// The package's identifier in package managers' catalogues (the release's
+// winget manifest), and the stem of the programs' manifest names.
+#define OV_PACKAGE_ID "Tamberlin.OrvelViewDemo"

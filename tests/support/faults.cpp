@@ -3,6 +3,7 @@
 #include <errno.h>
 
 #include <tuple>
+#include <type_traits>
 
 #include "faultylink.h"
 
@@ -98,93 +99,119 @@ struct Counted<Slot, Failure> {
     }
 };
 
+// ---- the failure of each entry, by its name ----
+// An entry of the platform table without a line here stops the build.
+
+struct Left {}; // the entry is not wrapped, and never fails
+
+template <auto>
+constexpr bool kNoFailureYet = false;
+
+template <auto Slot>
+struct FailureOf {
+    static_assert(kNoFailureYet<Slot>, "an entry of the platform table needs its failure in tests/support/faults.cpp");
+};
+
+#define FAILS(entry, ...)               \
+    template <>                         \
+    struct FailureOf<&OsCalls::entry> { \
+        using type = __VA_ARGS__;       \
+    };
+
+FAILS(getFileAttributes, Returns<INVALID_FILE_ATTRIBUTES>)
+FAILS(createDirectory, Returns<FALSE>)
+FAILS(removeDirectory, Returns<FALSE>)
+FAILS(deleteFileW, Returns<FALSE>)
+FAILS(fileOpen, Returns<nullptr>)
+FAILS(fileWrite, ShortWrite)
+FAILS(fileFlush, Returns<EOF, ERROR_DISK_FULL, ENOSPC>)
+FAILS(fileClose, ReleasesButReturns<EOF>)
+FAILS(fileRemove, Returns<-1>)
+
+FAILS(regCreateKeyEx, ReturnsNone<ERROR_ACCESS_DENIED, 7>)
+FAILS(regSetValueEx, Returns<ERROR_ACCESS_DENIED>)
+FAILS(regCloseKey, ReleasesButReturns<ERROR_INVALID_HANDLE>)
+
+FAILS(shGetSpecialFolderLocation, ReturnsNone<E_FAIL, 2>)
+FAILS(shGetPathFromIDList, Returns<FALSE>)
+FAILS(shGetMalloc, ReturnsNone<E_FAIL, 0>)
+FAILS(shGetDesktopFolder, ReturnsNone<E_FAIL, 0>)
+
+FAILS(coCreateInstance, ReturnsNone<E_ACCESSDENIED, 4>)
+FAILS(oleInitialize, Returns<E_FAIL>)
+FAILS(oleUninitialize, Left) // cannot fail
+// Message boxes are what the tests watch: MessageBoxRecorder takes them.
+FAILS(messageBox, Left)
+FAILS(dialogBoxParam, Returns<-1>)
+
+FAILS(regOpenKeyEx, ReturnsNone<ERROR_ACCESS_DENIED, 4>)
+FAILS(regQueryValueEx, Returns<ERROR_ACCESS_DENIED>)
+FAILS(regQueryInfoKey, Returns<ERROR_ACCESS_DENIED>)
+FAILS(regDeleteValue, Returns<ERROR_ACCESS_DENIED>)
+FAILS(regDeleteKey, Returns<ERROR_ACCESS_DENIED>)
+
+FAILS(multiByteToWideChar, Returns<0, ERROR_NO_UNICODE_TRANSLATION>)
+FAILS(convertSecurityDescriptor, ReturnsNone<FALSE, 2>)
+
+FAILS(setFileSecurity, Returns<FALSE>)
+
+FAILS(createFile, ReturnsInvalidHandle)
+FAILS(getModuleFileNameW, Returns<0>)
+FAILS(getTempPathW, Returns<0>)
+FAILS(copyFileW, Returns<FALSE>)
+FAILS(createFileW, ReturnsInvalidHandle)
+FAILS(createProcessW, Returns<FALSE>)
+FAILS(moveFileExW, Returns<FALSE>)
+FAILS(duplicateHandle, Returns<FALSE>)
+FAILS(getSystemDirectoryW, Returns<0>)
+FAILS(createPipe, Returns<FALSE>)
+FAILS(getFileAttributesW, Returns<INVALID_FILE_ATTRIBUTES>)
+FAILS(removeDirectoryW, Returns<FALSE>)
+FAILS(getFileSizeEx, Returns<FALSE>)
+FAILS(createFileMappingW, Returns<nullptr>)
+FAILS(mapViewOfFile, Returns<nullptr>)
+FAILS(shGetFolderPathW, Returns<E_FAIL>)
+FAILS(shBrowseForFolderW, Returns<nullptr>)
+FAILS(shGetPathFromIDListW, Returns<FALSE>)
+FAILS(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>)
+
+FAILS(createDirectoryW, Returns<FALSE>)
+FAILS(readFile, Returns<FALSE>)
+FAILS(writeFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>)
+FAILS(genRandom, Returns<FALSE>)
+FAILS(createMutexW, Returns<nullptr>)
+FAILS(getFullPathNameW, Returns<0>)
+
+#undef FAILS
+
+// ---- the table of wrappers, one an entry, in the platform table's order ----
+
 struct Entry {
     void (*wrap)(OsCalls& table, const char* name); // null: the entry is left as it is
     const char* name;
 };
 
-#define COUNTED(entry, ...)                                                 \
-    Entry {                                                                  \
-        [](OsCalls& t, const char* n) {                                      \
-            Counted<&OsCalls::entry, __VA_ARGS__>::name = n;                 \
-            t.entry = Counted<&OsCalls::entry, __VA_ARGS__>::call;           \
-        },                                                                   \
-            #entry                                                           \
+template <auto Slot, class Failure>
+void wrapEntry(OsCalls& table, const char* name) {
+    Counted<Slot, Failure>::name = name;
+    table.*Slot = Counted<Slot, Failure>::call;
+}
+
+template <auto Slot>
+constexpr Entry entryFor(const char* name) {
+    using Failure = typename FailureOf<Slot>::type;
+    if constexpr (std::is_same_v<Failure, Left>) {
+        return Entry{nullptr, name};
+    } else {
+        return Entry{wrapEntry<Slot, Failure>, name};
     }
-#define LEFT(entry) Entry{nullptr, #entry}
+}
 
-// One line an entry. A new entry of the table needs its line here.
 const Entry kEntries[] = {
-    COUNTED(getFileAttributes, Returns<INVALID_FILE_ATTRIBUTES>),
-    COUNTED(createDirectory, Returns<FALSE>),
-    COUNTED(removeDirectory, Returns<FALSE>),
-    COUNTED(deleteFileW, Returns<FALSE>),
-    COUNTED(fileOpen, Returns<nullptr>),
-    COUNTED(fileWrite, ShortWrite),
-    COUNTED(fileFlush, Returns<EOF, ERROR_DISK_FULL, ENOSPC>),
-    COUNTED(fileClose, ReleasesButReturns<EOF>),
-    COUNTED(fileRemove, Returns<-1>),
-
-    COUNTED(regCreateKeyEx, ReturnsNone<ERROR_ACCESS_DENIED, 7>),
-    COUNTED(regSetValueEx, Returns<ERROR_ACCESS_DENIED>),
-    COUNTED(regCloseKey, ReleasesButReturns<ERROR_INVALID_HANDLE>),
-
-    COUNTED(shGetSpecialFolderLocation, ReturnsNone<E_FAIL, 2>),
-    COUNTED(shGetPathFromIDList, Returns<FALSE>),
-    COUNTED(shGetMalloc, ReturnsNone<E_FAIL, 0>),
-    COUNTED(shGetDesktopFolder, ReturnsNone<E_FAIL, 0>),
-    COUNTED(shBrowseForFolder, Returns<nullptr>),
-
-    COUNTED(coCreateInstance, ReturnsNone<E_ACCESSDENIED, 4>),
-    COUNTED(oleInitialize, Returns<E_FAIL>),
-    LEFT(oleUninitialize), // cannot fail
-    // Message boxes are what the tests watch: MessageBoxRecorder takes them.
-    LEFT(messageBox),
-    COUNTED(dialogBoxParam, Returns<-1>),
-
-    COUNTED(regOpenKeyEx, ReturnsNone<ERROR_ACCESS_DENIED, 4>),
-    COUNTED(regQueryValueEx, Returns<ERROR_ACCESS_DENIED>),
-    COUNTED(regQueryInfoKey, Returns<ERROR_ACCESS_DENIED>),
-    COUNTED(regDeleteValue, Returns<ERROR_ACCESS_DENIED>),
-    COUNTED(regDeleteKey, Returns<ERROR_ACCESS_DENIED>),
-    COUNTED(copyFile, Returns<FALSE>),
-    COUNTED(moveFileEx, Returns<FALSE>),
-    COUNTED(createProcess, Returns<FALSE>),
-
-    COUNTED(multiByteToWideChar, Returns<0, ERROR_NO_UNICODE_TRANSLATION>),
-    COUNTED(convertSecurityDescriptor, ReturnsNone<FALSE, 2>),
-
-    COUNTED(setFileSecurity, Returns<FALSE>),
-
-    COUNTED(createFile, ReturnsInvalidHandle),
-    COUNTED(getModuleFileNameW, Returns<0>),
-    COUNTED(getTempPathW, Returns<0>),
-    COUNTED(copyFileW, Returns<FALSE>),
-    COUNTED(createFileW, ReturnsInvalidHandle),
-    COUNTED(createProcessW, Returns<FALSE>),
-    COUNTED(moveFileExW, Returns<FALSE>),
-    COUNTED(duplicateHandle, Returns<FALSE>),
-    COUNTED(getSystemDirectoryW, Returns<0>),
-    COUNTED(createPipe, Returns<FALSE>),
-    COUNTED(getFileAttributesW, Returns<INVALID_FILE_ATTRIBUTES>),
-    COUNTED(removeDirectoryW, Returns<FALSE>),
-    COUNTED(getFileSizeEx, Returns<FALSE>),
-    COUNTED(createFileMappingW, Returns<nullptr>),
-    COUNTED(mapViewOfFile, Returns<nullptr>),
-    COUNTED(shGetFolderPathW, Returns<E_FAIL>),
-    COUNTED(shBrowseForFolderW, Returns<nullptr>),
-    COUNTED(shGetPathFromIDListW, Returns<FALSE>),
-    COUNTED(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>),
-
-    COUNTED(createDirectoryW, Returns<FALSE>),
-    COUNTED(readFile, Returns<FALSE>),
-    COUNTED(writeFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>),
-    COUNTED(genRandom, Returns<FALSE>),
-    COUNTED(createMutexW, Returns<nullptr>),
-    COUNTED(getFullPathNameW, Returns<0>),
+#define OS_CALL_ENTRY(name, function) entryFor<&OsCalls::name>(#name),
+    OS_CALLS(OS_CALL_ENTRY)
+#undef OS_CALL_ENTRY
 };
-static_assert(sizeof kEntries / sizeof kEntries[0] == sizeof(OsCalls) / sizeof(void (*)()),
-              "every entry of the platform table needs its line in kEntries");
 
 // The shell link object comes wrapped, so that its methods count as calls.
 HRESULT WINAPI createWrapped(REFCLSID cls, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* out) {
