@@ -6,6 +6,7 @@
 #include "oscalls.h"
 #include "pathutil.h"
 #include "report.h"
+#include "results.h"
 
 // Scratch buffers shared by the library's path routines; not re-entrant.
 static char workPath[kWorkPathSize];
@@ -36,9 +37,9 @@ static int makeFolder(const char* folder, bool wholeFolderPart, void*) {
     }
     if (!os.createDirectory(folder, nullptr)) {
         reportError("cannot create dir: %s\n", folder);
-        return 9;
+        return kResultFailed;
     }
-    return 0;
+    return kResultOk;
 }
 
 // Calls visit, outermost first, for each folder of filePath's folder part

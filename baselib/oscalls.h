@@ -9,7 +9,9 @@
 //   banner bitmap, window placement, dialog items, EndDialog;
 // - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, LocalFree,
 //   CloseHandle;
-// - GetLastError, GetCommandLineA, GetDesktopWindow, GetCurrentProcess(Id);
+// - GetLastError, GetCommandLineA/W, GetDesktopWindow, GetCurrentProcess(Id);
+// - the installer's elevation query and its clock, which only the log reads;
+// - ReleaseMutex;
 // - looking up SetDefaultDllDirectories: without it, an older system searches
 //   for DLLs as before;
 // - the methods of the shell's desktop folder that the desktop search walks:
@@ -97,12 +99,14 @@
     X(shGetPathFromIDListW, SHGetPathFromIDListW)                                      \
     X(wideCharToMultiByte, WideCharToMultiByte)                                        \
                                                                                        \
+    /* the installer's log, and its one-installation-at-a-time lock */                \
+    X(writeFile, WriteFile)                                                            \
+    X(createMutexW, CreateMutexW)                                                      \
+                                                                                       \
     /* the uninstaller's temporary copy, its log, and one removal at a time */         \
     X(createDirectoryW, CreateDirectoryW)                                              \
     X(readFile, ReadFile)                                                              \
-    X(writeFile, WriteFile)                                                            \
     X(genRandom, SystemFunction036) /* RtlGenRandom, of advapi32 */                    \
-    X(createMutexW, CreateMutexW)                                                      \
     X(getFullPathNameW, GetFullPathNameW)
 
 // The type of a pointer to function f, without the attributes that the C

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include "productnames.h"
+
 // Only A to Z change: the page's text is in the ANSI code page, where a
 // locale-aware conversion could turn other bytes into letters.
 static char asciiLower(char c) {
@@ -19,8 +21,8 @@ void completeTargetFolder(char* folder) {
     if (!startsWithLetterAndColon(folder)) {
         return;
     }
-    static const char bareDriveTail[] = "\\ovdemo";
-    static const char driveRootTail[] = "ovdemo";
+    static const char bareDriveTail[] = "\\" OV_DEFAULT_FOLDER_NAME;
+    static const char driveRootTail[] = OV_DEFAULT_FOLDER_NAME;
     if (folder[2] == '\0') {
         memcpy(folder + 2, bareDriveTail, sizeof bareDriveTail);
     } else if (folder[2] == '\\' && folder[3] == '\0') {

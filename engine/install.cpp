@@ -1,5 +1,8 @@
 // The installation sequence. It stops at the first failure it checks, after
 // telling the user what failed and what to try; nothing done before is undone.
+// The records and the uninstall entry are written only once both programs
+// are written whole: a failure leaves them naming the installation they
+// named before, which still works.
 #include "install.h"
 
 #include <stdarg.h>
@@ -7,6 +10,9 @@
 #include <string.h>
 
 #include "dirtree.h"
+#include "exitcodes.h"
+#include "installedfolder.h"
+#include "installlog.h"
 #include "installerstate.h"
 #include "installtool.h"
 #include "messagebox.h"
@@ -16,6 +22,7 @@
 #include "payload.h"
 #include "productnames.h"
 #include "protection.h"
+#include "results.h"
 #include "shortcut.h"
 #include "wholefile.h"
 
@@ -28,38 +35,61 @@ int showInstallError(const char* fmt, ...) {
     return 0;
 }
 
-static int showCannotFullyWrite(const char* path) {
-    return showInstallError(
+static void showCannotFullyWrite(const char* path) {
+    showInstallError(
         "Cannot fully write to:\n%s\nMaybe the disk is full?\nPlease cleanup the target volume\n"
         "or try a different folder.",
         path);
 }
 
 // Writes one carried program in a single write; a file not written whole is
-// not left behind.
+// not left behind. Gives the exit code of how it ended.
 static int writeCarriedFile(const char* path, const unsigned char* bytes, int size) {
     int written = writeWholeFile(path, bytes, (size_t)size);
     if (written == kFileNotOpened) {
-        return showInstallError("Cannot write file:\n%s\nPlease try a different folder.", path) + 9;
+        showInstallError("Cannot write file:\n%s\nPlease try a different folder.", path);
+        return kInstallExitFailed;
     }
     if (written != kFileWritten) {
-        return showCannotFullyWrite(path) + 9;
+        showCannotFullyWrite(path);
+        return kInstallExitDiskFull;
     }
-    return 0;
+    logLine("file written: %s, %d bytes", path, size);
+    return kInstallExitInstalled;
 }
 
-int runInstallation() {
+static void protectProgram(const char* path) {
+    int rc = setAccessList(path, kProgramAccess);
+    logLine("access list of %s: %s", path, rc == 0 ? "set" : "not set");
+}
+
+// Our desktop link to the viewer of an earlier installation in another
+// folder would die with that folder: it is deleted, so that a new one is
+// made. Any other item of that name stays, and keeps a new one from being made.
+static void desktopLinkTo(const char* viewerPath, const char* earlierFolder) {
+    char workDir[kPathSize];
+    copyBounded(workDir, viewerPath, kMessageChars);
+    char* lastSep = strrchr(workDir, '\\');
+    if (lastSep) {
+        *lastSep = '\0';
+    }
+    if (earlierFolder[0] != '\0' && lstrcmpiA(earlierFolder, workDir) != 0) {
+        char earlierViewer[kPathSize];
+        snprintf(earlierViewer, sizeof earlierViewer, "%s\\%s", earlierFolder, OV_VIEWER_FILE_NAME);
+        desktopShortcut(GetDesktopWindow(), earlierViewer, OV_DESKTOP_LINK, nullptr, nullptr, true);
+    }
+    // A missing desktop link fails nothing: the Start menu has one.
+    desktopShortcut(GetDesktopWindow(), viewerPath, OV_DESKTOP_LINK, workDir, "", false);
+}
+
+int installTargetFolder() {
     char* target = installerState.targetFolder;
     stripTrailingBackslashes(target);
+    logLine("installing into %s", target);
 
-    int rc = installTool.storeInstallDir(target);
-    if (rc != 0) {
-        return showInstallError(
-                   "Cannot store install path (missing access rights%s).\n\nOn Windows XP, make sure to run "
-                   "this installer\nusing \"Run As\" with an Administrator account.\n",
-                   rc == kRegKeyFailed ? "" : ", RC=11") +
-               9;
-    }
+    // Read before the records are written anew.
+    char earlierFolder[kPathSize];
+    recordedInstallFolder(earlierFolder, sizeof earlierFolder);
 
     char viewerPath[kPathSize];
     char uninstallerPath[kPathSize];
@@ -72,11 +102,14 @@ int runInstallation() {
     firstFolderToCreate(viewerPath, foundNow, kPathSize);
     const char* firstNew = outermostNewFolder(installerState.firstNewFolder, foundNow, target);
     if (createOutDirTree(viewerPath) != 0) {
-        return showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target) + 9;
+        showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target);
+        return kInstallExitFailed;
     }
+    logLine("folder ready: %s", target);
     bool protect = !inProgramFiles(target);
     if (protect) {
         protectNewFolders(firstNew, target);
+        logLine("access lists of the new folders from %s", firstNew[0] ? firstNew : "(none new)");
     }
     installerState.firstNewFolder[0] = '\0';
 
@@ -85,32 +118,44 @@ int runInstallation() {
     viewer.bytes = viewerPayload(&viewer.size);
     uninstaller.bytes = uninstallerPayload(&uninstaller.size);
 
-    if (writeCarriedFile(uninstallerPath, uninstaller.bytes, uninstaller.size) != 0) {
-        return 9;
+    int rc = writeCarriedFile(uninstallerPath, uninstaller.bytes, uninstaller.size);
+    if (rc != kInstallExitInstalled) {
+        return rc;
     }
     if (protect) {
-        setAccessList(uninstallerPath, kProgramAccess);
+        protectProgram(uninstallerPath);
     }
-    installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size);
+    rc = writeCarriedFile(viewerPath, viewer.bytes, viewer.size);
+    if (rc != kInstallExitInstalled) {
+        return rc;
+    }
+    if (protect) {
+        protectProgram(viewerPath);
+    }
+
+    rc = installTool.storeInstallDir(target);
+    if (rc != 0) {
+        showInstallError(
+            "Cannot store install path (missing access rights%s).\n\nOn Windows XP, make sure to run "
+            "this installer\nusing \"Run As\" with an Administrator account.\n",
+            rc == kRegKeyFailed ? "" : ", RC=11");
+        return kInstallExitFailed;
+    }
+    logLine("record HKEY_CURRENT_USER\\%s %s = %s", OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE, target);
+    rc = installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size);
+    logLine("uninstall entry HKEY_LOCAL_MACHINE\\%s: %s", OV_UNINSTALL_KEY, rc == 0 ? "written" : "incomplete");
     // Details of the entry; one that is missing leaves the program usable.
-    installTool.describeUninstall(HKEY_LOCAL_MACHINE, target, (long long)viewer.size + uninstaller.size);
+    rc = installTool.describeUninstall(HKEY_LOCAL_MACHINE, target, (long long)viewer.size + uninstaller.size);
+    logLine("uninstall entry details: %s", rc == 0 ? "written" : "incomplete");
 
-    if (writeCarriedFile(viewerPath, viewer.bytes, viewer.size) != 0) {
-        return 9;
-    }
-    if (protect) {
-        setAccessList(viewerPath, kProgramAccess);
-    }
     startMenuShortcut(OV_START_MENU_FOLDER, OV_VIEWER_LINK, viewerPath);
-
     if (installerState.desktopIcon) {
-        char workDir[kPathSize];
-        copyBounded(workDir, viewerPath, kMessageChars);
-        char* lastSep = strrchr(workDir, '\\');
-        if (lastSep) {
-            *lastSep = '\0';
-        }
-        desktopShortcut(GetDesktopWindow(), viewerPath, OV_DESKTOP_LINK, workDir, "", false);
+        desktopLinkTo(viewerPath, earlierFolder);
     }
-    return 0;
+    logLine("installed into %s", target);
+    return kInstallExitInstalled;
+}
+
+int runInstallation() {
+    return installTargetFolder() == kInstallExitInstalled ? kResultOk : kResultFailed;
 }

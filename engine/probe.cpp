@@ -1,5 +1,6 @@
-// The rules that touch the file system: the drive-letter refusal, the
-// writability probe and the existence test. Every call goes through os.
+// The folder rules that show a box or touch the file system: the drive-letter
+// refusal (which reads only the text), the writability probe and the
+// existence test. Every system call goes through os.
 #include <windows.h>
 
 #include <stdarg.h>
@@ -10,6 +11,7 @@
 #include "messagebox.h"
 #include "oscalls.h"
 #include "pathsize.h"
+#include "results.h"
 #include "targetrules.h"
 #include "wholefile.h"
 
@@ -33,16 +35,15 @@ int refuseUnwritableFolder(const char* fmt, ...) {
     va_start(args, fmt);
     showMessageV(kCannotWriteCaption, fmt, args);
     va_end(args);
-    return 9;
+    return kResultFailed;
 }
 
 int checkDriveLetter() {
     if (startsWithDriveLetter(installerState.targetFolder)) {
         return 0;
     }
-    os.messageBox(nullptr, "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n",
-                  kWrongPathCaption, MB_OK);
-    return 9;
+    tellUser(kWrongPathCaption, "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n");
+    return kResultFailed;
 }
 
 // Writes and deletes the probe file: a file that could not be written whole

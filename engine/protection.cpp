@@ -8,6 +8,7 @@
 #include "oscalls.h"
 #include "pathsize.h"
 #include "pathutil.h"
+#include "results.h"
 
 const char kNewFolderAccess[] =
     "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x1200af;;;BU)(A;OICIIO;0x1200a9;;;BU)(A;OICIIO;FA;;;CO)";
@@ -16,12 +17,12 @@ const char kProgramAccess[] = "D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200a9;;;BU)";
 int setAccessList(const char* path, const char* sddl) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!os.convertSecurityDescriptor(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
-        return 9;
+        return kResultFailed;
     }
     // "P" in the text marks the list protected: nothing is inherited any more.
     BOOL set = os.setFileSecurity(path, DACL_SECURITY_INFORMATION, descriptor);
     LocalFree(descriptor);
-    return set ? 0 : 9;
+    return set ? kResultOk : kResultFailed;
 }
 
 bool inProgramFiles(const char* folder) {

@@ -11,14 +11,14 @@ void completeTargetFolder(char* folder);
 // True when text begins with an ASCII letter, a colon and a backslash.
 bool startsWithDriveLetter(const char* text);
 
-// Refuse targetFolder (message box, 9) unless it starts with a drive letter.
+// Refuse targetFolder (message box, kResultFailed) unless it starts with a drive letter.
 int checkDriveLetter();
 
 // Prove that targetFolder can be created and written (0) or refuse it
-// (message box, 9). A folder made only for the probe is removed again.
+// (message box, kResultFailed). A folder made only for the probe is removed again.
 int probeTargetFolder();
 
-// Refuse targetFolder (message box, 9) while a running program holds the
+// Refuse targetFolder (message box, kResultFailed) while a running program holds the
 // oview.exe or ovremove.exe in it, which the installation must replace: the
 // user closes it and presses the install button again.
 int checkProgramsNotInUse();
@@ -27,7 +27,7 @@ int checkProgramsNotInUse();
 extern const char kCannotWriteCaption[];
 
 // Refuses targetFolder as one that cannot be written: shows the message
-// formatted from fmt under kCannotWriteCaption and returns 9.
+// formatted from fmt under kCannotWriteCaption and returns kResultFailed.
 int refuseUnwritableFolder(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // 1 when path names an existing file, or with acceptFolders any existing

@@ -7,6 +7,7 @@
 
 #include "frontend.h"
 #include "installerstate.h"
+#include "messagebox.h"
 #include "oscalls.h"
 #include "targetrules.h"
 
@@ -28,7 +29,7 @@ bool folderNameToAnsi(const WCHAR* name, char* out, int size) {
     int n = os.wideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, converted, kConvertedSize, nullptr,
                                 &usedDefault);
     if (n <= 0 || usedDefault) {
-        os.messageBox(nullptr, kUnusableLettersText, kWrongPathCaption, MB_OK);
+        tellUser(kWrongPathCaption, kUnusableLettersText);
         return false;
     }
     // A text longer than out is cut, as the field's own limit cuts it, but

@@ -1,5 +1,10 @@
-// The installer's one state record, shared by the page loop, the pages, the
-// folder chooser and the installation engine. All zero at process start.
+// The installer's one state record. The page loop (winmain.cpp) reads pageId
+// and nextStep, which the pages set; the pages keep the folder text, the
+// desktop switch and their painting resources here; the folder chooser leaves
+// its pick in chosenFolder; the engine's folder rules (probe.cpp,
+// programsinuse.cpp) and the installation sequence read targetFolder and
+// desktopIcon, and the probe hands firstNewFolder to the sequence. All zero
+// at process start.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +30,8 @@ struct InstallerState {
     HFONT titleFont;
     char chosenFolder[kFolderBufferSize];
     char firstNewFolder[kFolderBufferSize]; // outermost folder the last probe found missing, or empty
+    WCHAR startFolder[kFolderBufferSize];   // the folder field's first text; empty: the default folder
+    int exitCode;                           // how the run ends so far (exitcodes.h), set by the pages
 };
 
 extern InstallerState installerState;

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <string.h>
 
+#include "exitcodes.h"
 #include "frontend.h"
 #include "install.h"
 #include "installerstate.h"
@@ -9,7 +10,6 @@
 #include "pathutil.h"
 #include "productnames.h"
 #include "resource.h"
-#include "targetrules.h"
 
 // Message boxes have no owner, so the page stays enabled under them: set
 // while an install or the folder chooser runs, so that a second press
@@ -23,7 +23,7 @@ static void closePage(HWND page, int nextStep) {
 
 // The folder in the field, checked and installed. A refused folder, or one
 // whose programs are still running, keeps the page open with the field as the
-// user left it.
+// user left it; a failed installation ends the program.
 static void installToField(HWND page) {
     installerState.desktopIcon = IsDlgButtonChecked(page, IDC_DESKTOP_ICON) == BST_CHECKED;
     WCHAR typed[kFolderFieldLimit];
@@ -31,14 +31,16 @@ static void installToField(HWND page) {
     if (!folderNameToAnsi(typed, installerState.targetFolder, kFolderFieldLimit)) {
         return;
     }
-    completeTargetFolder(installerState.targetFolder);
-    if (checkDriveLetter() != 0 || probeTargetFolder() != 0 || checkProgramsNotInUse() != 0) {
+    int rc = installSequence();
+    if (isRefusal(rc)) {
         return;
     }
-    if (runInstallation() != 0) {
+    if (rc != kInstallExitInstalled) {
+        installerState.exitCode = kInstallExitFailed;
         closePage(page, kEndLoop);
         return;
     }
+    installerState.exitCode = kInstallExitInstalled;
     installerState.pageId = IDD_DONE_PAGE;
     closePage(page, kShowNextPage);
 }

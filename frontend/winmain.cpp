@@ -4,15 +4,23 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "calltrace.h"
+#include "commandline.h"
 #include "dllguard.h"
+#include "exitcodes.h"
 #include "frontend.h"
 #include "installerstate.h"
+#include "installlog.h"
 #include "installtool.h"
+#include "messagebox.h"
 #include "oscalls.h"
+#include "product.h"
 #include "report.h"
 #include "resource.h"
+#include "unattended.h"
 
-const int kOleFailedExit = 9;
+// An unattended run without /LOG= logs into the temporary folder under this name.
+static const wchar_t kDefaultLogName[] = L"Orvel View Demo install.log";
 
 int discardReport(int, const char*) {
     return 0;
@@ -29,26 +37,142 @@ void runPageLoop() {
         if (installerState.pageId == shownPage && installerState.nextStep == stepBefore) {
             char text[128];
             snprintf(text, sizeof text, "Cannot show the installer window (page %d).", shownPage);
-            os.messageBox(nullptr, text, "Error", MB_OK);
+            tellUser("Error", text);
+            if (installerState.exitCode != kInstallExitInstalled) {
+                installerState.exitCode = kInstallExitFailed;
+            }
             break;
         }
     }
 }
 
+// The arguments as wide text: the program's own come from the system's wide
+// command line, so that a folder with letters outside the code page arrives
+// whole; a caller's own text (not the process's) is converted.
+static void wideArguments(const char* commandLine, wchar_t* out, int size) {
+    out[0] = L'\0';
+    if (!commandLine) {
+        return;
+    }
+    const char* process = GetCommandLineA();
+    if (process && commandLine >= process && commandLine <= process + strlen(process)) {
+        const wchar_t* p = GetCommandLineW();
+        bool quoted = false;
+        for (; *p && (quoted || (*p != L' ' && *p != L'\t')); p++) {
+            if (*p == L'"') {
+                quoted = !quoted;
+            }
+        }
+        while (*p == L' ' || *p == L'\t') {
+            p++;
+        }
+        int n = 0;
+        for (; p[n] && n < size - 1; n++) {
+            out[n] = p[n];
+        }
+        out[n] = L'\0';
+        return;
+    }
+    // Only a caller inside this process (a test) passes a text of its own.
+    if (MultiByteToWideChar(CP_ACP, 0, commandLine, -1, out, size) <= 0) {
+        out[0] = L'\0';
+    }
+}
+
+static bool isElevated() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return false;
+    }
+    TOKEN_ELEVATION elevation = {};
+    DWORD size = 0;
+    bool elevated = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+                    elevation.TokenIsElevated;
+    CloseHandle(token);
+    return elevated;
+}
+
+static void openRunLog(const InstallerOptions& options) {
+    if (options.hasLog) {
+        openLog(options.logPath);
+    } else if (options.silent) {
+        wchar_t path[MAX_PATH + 64];
+        DWORD n = os.getTempPathW(MAX_PATH + 1, path);
+        if (n > 0 && n <= MAX_PATH) {
+            wcscat(path, kDefaultLogName); // MAX_PATH + 1 and the name fit
+            openLog(path);
+        }
+    }
+}
+
+static const char* exitMeaning(int code) {
+#define OV_EXIT_MEANING(name, value, response, meaning) \
+    if (code == value) {                                \
+        return meaning;                                 \
+    }
+    OV_INSTALL_EXIT_CODES(OV_EXIT_MEANING)
+#undef OV_EXIT_MEANING
+    return "";
+}
+
+static int endRun(int code) {
+    logLine("exit code %d: %s", code, exitMeaning(code));
+    stopTracingCalls();
+    closeLog();
+    return code;
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    markProgramStart();
     // The installer runs elevated, often from a downloads folder.
     loadDllsFromSystemFolderOnly();
+
+    static wchar_t arguments[4096];
+    wideArguments(commandLine, arguments, sizeof arguments / sizeof arguments[0]);
+    static InstallerOptions options;
+    bool understood = parseCommandLine(arguments, &options);
+    openRunLog(options);
+    if (logIsOpen()) {
+        traceFailedCalls();
+    }
+    logLine("%s installer %s", OV_PRODUCT_NAME, OV_VERSION_TEXT);
+    logWide("command line: ", arguments);
+    logLine("elevated: %s", isElevated() ? "yes" : "no");
+    messagesToLogOnly = options.silent;
+    if (!understood) {
+        logWide("not understood: ", options.badSwitch);
+        if (!options.silent) {
+            // A person started it: tell what was not understood.
+            char shown[2 * kBadSwitchSize];
+            if (os.wideCharToMultiByte(CP_ACP, 0, options.badSwitch, -1, shown, sizeof shown, nullptr, nullptr) <= 0) {
+                shown[0] = '\0';
+            }
+            char text[sizeof shown + 64];
+            snprintf(text, sizeof text, "This command-line switch is not understood:\n%s", shown);
+            tellUser("Error", text);
+        }
+        return endRun(kInstallExitBadCommandLine);
+    }
+
     if (os.oleInitialize(nullptr) != S_OK) {
-        os.messageBox(nullptr, "OleInit failed", "Error", MB_OK);
-        return kOleFailedExit;
+        tellUser("Error", "OleInit failed");
+        return endRun(kInstallExitNoOle);
     }
     installerState.instance = instance;
     errorSink = discardReport;
-    if (commandLine && strncmp(commandLine, "-asadmin", 8) == 0) {
+    if (options.asAdmin) {
         installTool.setAsAdmin();
     }
-    installerState.pageId = IDD_MAIN_PAGE;
-    runPageLoop();
+    int code;
+    if (options.silent) {
+        code = runUnattended(options);
+    } else {
+        installerState.exitCode = kInstallExitClosed;
+        chooseStartFolder(options, installerState.startFolder, kFolderBufferSize);
+        installerState.pageId = IDD_MAIN_PAGE;
+        runPageLoop();
+        code = installerState.exitCode;
+    }
     os.oleUninitialize();
-    return 0;
+    return endRun(code);
 }

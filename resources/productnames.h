@@ -53,6 +53,10 @@
 #define OV_UNINSTALL_LINK "Uninstall " OV_PRODUCT_NAME
 #define OV_DESKTOP_LINK OV_PRODUCT_NAME
 
+// The folder that the page proposes ("c:\app\ovdemo"), and that a bare
+// drive or a drive root typed into the field is completed with.
+#define OV_DEFAULT_FOLDER_NAME "ovdemo"
+
 // The subfolder of Program Files that its install button proposes.
 #define OV_PROGRAM_FILES_SUBFOLDER OV_PLAIN_NAME
 

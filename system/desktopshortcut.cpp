@@ -5,6 +5,7 @@
 #include "linkbuilder.h"
 #include "linkfolder.h"
 #include "linktarget.h"
+#include "installlog.h"
 #include "oscalls.h"
 #include "shellname.h"
 #include "shortcut.h"
@@ -132,6 +133,7 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
         if (remove && !os.deleteFileW(found)) {
             return kDesktopDone; // still there: nothing was removed
         }
+        logWide(remove ? "desktop shortcut deleted: " : "desktop item of that name left as it is: ", found);
         return kDesktopItemExists;
     }
     if (remove) {
@@ -145,7 +147,9 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
         return kDesktopNoLink;
     }
     LinkProperties properties = {target, "", arguments, workDir};
-    switch (saveShellLink(linkPath, properties, FALSE)) {
+    int saved = saveShellLink(linkPath, properties, FALSE);
+    logWide(saved == kLinkSaved ? "desktop shortcut saved: " : "desktop shortcut not saved: ", linkPath);
+    switch (saved) {
     case kLinkSaved:
         return kDesktopDone;
     case kLinkNoObject:

@@ -7,18 +7,26 @@
 
 const int kVersionTextSize = 100;
 
-// Result codes of the tool's operations.
-enum {
-    kToolOk = 0,
-    kRegKeyFailed = 10,       // key neither created nor opened
-    kRegValueFailed = 11,     // value not set
-    kFolderCapacity = 10,     // buffer below MAX_PATH
-    kFolderNotLocated = 11,
-    kFolderNoPath = 12,
-    kFolderNoAllocator = 13,
-    kShortcutNotSaved = 9,
-    kUninstallIncomplete = 5,
-};
+// Result codes of the tool's operations: 0 (kToolOk) when done, otherwise a
+// code of the operation's own family. Codes of different families may share
+// a value, so a result is compared only with its own family's names.
+const int kToolOk = 0;
+
+// writeRegString, storeInstallDir
+const int kRegKeyFailed = 10;   // key neither created nor opened
+const int kRegValueFailed = 11; // value not set
+
+// getSpecialFolder
+const int kFolderCapacity = 10; // buffer below MAX_PATH
+const int kFolderNotLocated = 11;
+const int kFolderNoPath = 12;
+const int kFolderNoAllocator = 13;
+
+// createShortcut
+const int kShortcutNotSaved = 9;
+
+// registerUninstall
+const int kUninstallIncomplete = 5;
 
 struct InstallTool {
     char versionText[kVersionTextSize];

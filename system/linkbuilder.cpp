@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <string.h>
 
+#include "installlog.h"
 #include "oscalls.h"
 
 bool linkCanHoldTarget(const char* target) {
@@ -19,22 +20,35 @@ int saveShellLink(const WCHAR* linkPath, const LinkProperties& properties, BOOL 
     if (FAILED(hr) || !link) {
         return kLinkNoObject;
     }
-    bool complete = (!properties.target || SUCCEEDED(link->SetPath(properties.target))) &&
-                    (!properties.description || SUCCEEDED(link->SetDescription(properties.description))) &&
-                    (!properties.arguments || SUCCEEDED(link->SetArguments(properties.arguments))) &&
-                    (!properties.workDir || SUCCEEDED(link->SetWorkingDirectory(properties.workDir)));
-    if (!complete) {
+    // The link object's methods are not in the platform table: a failure is
+    // logged here, under the method's name.
+    const char* failed = nullptr;
+    if (properties.target && FAILED(hr = link->SetPath(properties.target))) {
+        failed = "IShellLinkA::SetPath";
+    } else if (properties.description && FAILED(hr = link->SetDescription(properties.description))) {
+        failed = "IShellLinkA::SetDescription";
+    } else if (properties.arguments && FAILED(hr = link->SetArguments(properties.arguments))) {
+        failed = "IShellLinkA::SetArguments";
+    } else if (properties.workDir && FAILED(hr = link->SetWorkingDirectory(properties.workDir))) {
+        failed = "IShellLinkA::SetWorkingDirectory";
+    }
+    if (failed) {
+        logCallFailed(failed, (unsigned long)hr);
         link->Release();
         return kLinkIncomplete;
     }
     IPersistFile* file = nullptr;
     hr = link->QueryInterface(__uuidof(IPersistFile), (void**)&file);
     if (FAILED(hr) || !file) {
+        logCallFailed("IShellLinkA::QueryInterface(IPersistFile)", (unsigned long)hr);
         link->Release();
         return kLinkNoPersist;
     }
     // A shortcut that was not written is not reported as made.
     hr = file->Save(linkPath, remember);
+    if (hr != S_OK) {
+        logCallFailed("IPersistFile::Save", (unsigned long)hr);
+    }
     file->Release();
     link->Release();
     return hr == S_OK ? kLinkSaved : kLinkNotSaved;

@@ -6,6 +6,7 @@
 #include "installtool.h"
 #include "linkbuilder.h"
 #include "linkfolder.h"
+#include "installlog.h"
 #include "oscalls.h"
 
 // A link path: the special folder's path (MAX_PATH) and a hundred more for
@@ -43,7 +44,9 @@ int InstallTool::createShortcut(int csidl, const char* subFolder, const char* li
     }
     // A Start-menu shortcut has its target and nothing else.
     LinkProperties properties = {target, nullptr, nullptr, nullptr};
-    return saveShellLink(widePath, properties, TRUE) == kLinkSaved ? (int)kToolOk : (int)kShortcutNotSaved;
+    bool saved = saveShellLink(widePath, properties, TRUE) == kLinkSaved;
+    logLine("shortcut %s -> %s: %s", linkPath, target, saved ? "saved" : "not saved");
+    return saved ? (int)kToolOk : (int)kShortcutNotSaved;
 }
 
 void startMenuShortcut(const char* subFolder, const char* linkName, const char* target) {

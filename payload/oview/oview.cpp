@@ -11,16 +11,18 @@
 #include "installtool.h"
 #include "textview.h"
 #include "versionstamp.h"
+#include "viewertitle.h"
 #include "viewercommands.h"
 
 // The version stamp that the installer reads from this program, and that the
 // About box shows. "used" keeps it in the image: nothing refers to it by name,
 // the stamp is found by searching the image.
 __attribute__((used)) static const char versionStamp[] =
-    "$version:vernum=1.5.8,name=oview,title=Orvel View,info=-,os=windows-any,type=Pro Demo,fix=3,date=Feb 11 2014$";
+    "$version:vernum=1.5.8,name=oview,title=" OV_VIEWER_TITLE
+    ",info=-,os=windows-any,type=Pro Demo,fix=3,date=Feb 11 2014$";
 
 static const char kMainClass[] = OV_MAIN_CLASS;
-static const char kAppName[] = "Orvel View";
+static const char kAppName[] = OV_VIEWER_TITLE;
 
 static HWND viewWindow;
 
@@ -86,7 +88,7 @@ static void showAbout(HWND main) {
     readVersionText((const unsigned char*)base, (int)nt->OptionalHeader.SizeOfImage, version);
     char text[kVersionTextSize + 64];
     snprintf(text, sizeof text, "%s\r\nVersion %s", kAppName, version);
-    MessageBoxA(main, text, "About Orvel View", MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(main, text, "About " OV_VIEWER_TITLE, MB_OK | MB_ICONINFORMATION);
 }
 
 static HMENU createMainMenu() {
@@ -95,7 +97,7 @@ static HMENU createMainMenu() {
     AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(file, MF_STRING, kCmdExit, "E&xit");
     HMENU help = CreatePopupMenu();
-    AppendMenuA(help, MF_STRING, kCmdAbout, "&About Orvel View");
+    AppendMenuA(help, MF_STRING, kCmdAbout, "&About " OV_VIEWER_TITLE);
     HMENU bar = CreateMenu();
     AppendMenuA(bar, MF_POPUP, (UINT_PTR)file, "&File");
     AppendMenuA(bar, MF_POPUP, (UINT_PTR)help, "&Help");

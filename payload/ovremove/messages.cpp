@@ -5,12 +5,10 @@
 
 #include "exitcodes.h"
 #include "oscalls.h"
+#include "places.h"
 #include "removallog.h"
 
 const char kUninstallCaption[] = "Orvel View Demo Uninstall";
-
-// A message shows at most one path with its words.
-static const int kMessageSize = 2048;
 
 static bool unattended;
 
@@ -34,7 +32,7 @@ void tell(const char* text, UINT type) {
 }
 
 int showUninstallError(const char* fmt, ...) {
-    char message[kMessageSize];
+    char message[kPathMessageSize]; // each names at most one path
     va_list args;
     va_start(args, fmt);
     vsnprintf(message, sizeof message, fmt, args);

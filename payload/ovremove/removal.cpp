@@ -103,7 +103,7 @@ static RecordState recordOwner(const wchar_t* recordFolder, const wchar_t* folde
 }
 
 static void recordText(HKEY root, const char* key, const char* value, wchar_t* out) {
-    char text[kPathSize];
+    char text[kNarrowPathSize];
     out[0] = L'\0';
     if (readRegText(root, key, value, text, sizeof text) &&
         os.multiByteToWideChar(CP_ACP, 0, text, -1, out, kPathSize) <= 0) {
@@ -171,10 +171,10 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
         if (!sameName(p.uninstaller, ownPath) && uninstallerOwnership(p.uninstaller, ownPath) != kNotOurs) {
             n++;
         }
-        wchar_t folder[kPathSize];
+        wchar_t menuFolder[kPathSize];
         for (int csidl : kProgramsFolders) {
-            if (startMenuFolder(csidl, folder, kPathSize)) {
-                forEachStartMenuLink(folder, p,
+            if (startMenuFolder(csidl, menuFolder, kPathSize)) {
+                forEachStartMenuLink(menuFolder, p,
                                      [&](const wchar_t*, LinkMatch match) { n += match == kLinkLeadsThere; });
             }
         }
@@ -271,7 +271,7 @@ static void removeDesktopLinks(const Programs& p, RemovalOutcome* out) {
     // A viewer path the code page cannot hold has no link of the installer's
     // leading to it; the search is left out then, and a link found above is
     // named as not removed.
-    char viewer[kPathSize];
+    char viewer[kNarrowPathSize];
     for (int attempt = 0; attempt < 4 && exactAnsi(p.viewer, viewer, sizeof viewer); attempt++) {
         if (desktopShortcut(nullptr, viewer, OV_DESKTOP_LINK, nullptr, nullptr, true) != kDesktopItemExists) {
             break;
@@ -285,6 +285,10 @@ static void removeDesktopLinks(const Programs& p, RemovalOutcome* out) {
         }
     }
 }
+
+// A record's name as the report shows it: root\key, or root\key\value.
+// Only the product's own fixed keys and values are named.
+static const int kRegistryNameSize = 512;
 
 static void registryName(char* out, int size, const char* root, const char* key, const char* value) {
     snprintf(out, (size_t)size, "%s\\%s%s%s", root, key, value ? "\\" : "", value ? value : "");
@@ -301,7 +305,7 @@ static void report(RegDeletion result, const char* name, RemovalOutcome* out) {
 // Deletes key when nothing is left in it; true when it is gone. A key whose
 // content cannot be read stays, as one that could not be removed.
 static bool removeKeyIfEmpty(const char* key, RemovalOutcome* out) {
-    char name[kPathSize];
+    char name[kRegistryNameSize];
     registryName(name, sizeof name, "HKEY_CURRENT_USER", key, nullptr);
     switch (regKeyContent(HKEY_CURRENT_USER, key)) {
     case kRegKeyMissing:
@@ -330,7 +334,7 @@ static bool keptForOthers(RecordState state, const wchar_t* named, const char* n
 }
 
 static void removeRegistryRecords(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
-    char name[kPathSize];
+    char name[kRegistryNameSize];
     wchar_t named[kPathSize];
     RecordState entry = uninstallRecord(folder, ownPath, named);
     registryName(name, sizeof name, "HKEY_LOCAL_MACHINE", OV_UNINSTALL_KEY, nullptr);

@@ -273,7 +273,7 @@ TEST_P(FaultsTypedFolderE2E, FolderTextTypedIntoTheField) {
         HWND done = waitForCompletionPage();
         ASSERT_TRUE(done) << installer.failure;
         pressEscape(done);
-        ASSERT_NO_FATAL_FAILURE(expectExitCode0());
+        ASSERT_NO_FATAL_FAILURE(expectExitCode(0));
         expectFilesAndRecords(c.folder);
         if (c.linked) {
             expectLinks(c.folder, kUserDesktop);
@@ -295,7 +295,7 @@ TEST_P(FaultsTypedFolderE2E, FolderTextTypedIntoTheField) {
     EXPECT_EQ(readFile(std::string(kTextRoot) + "\\file"), "a file of the user's");
     if (installer.running()) {
         pressEscape(page);
-        expectExitCode0();
+        expectExitCode(1602);
     }
 }
 
@@ -327,7 +327,7 @@ TEST_F(FaultsE2E, FolderNamesWithLettersOutsideTheCodePageAreRefused) {
     }
     EXPECT_FALSE(folderExists("C:\\L\xF3" "dz Osaka")) << "installed under near letters";
     pressEscape(page);
-    expectExitCode0();
+    expectExitCode(1602);
 }
 
 TEST_F(FaultsE2E, FullAndReadOnlyDrivesAreRefusedByTheProbe) {
@@ -359,7 +359,7 @@ TEST_F(FaultsE2E, FullAndReadOnlyDrivesAreRefusedByTheProbe) {
         EXPECT_EQ(windowText(item(kFolderField)), c.typed);
     }
     pressEscape(page);
-    expectExitCode0();
+    expectExitCode(1602);
     expectNothingInstalled();
 
     std::set<std::string> readOnlyAfter;
@@ -411,7 +411,7 @@ TEST_P(FaultsDiskFullE2E, DiskThatFillsUpDuringTheInstallationLeavesNoPartFile) 
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(installTo(folder));
     ASSERT_NO_FATAL_FAILURE(expectBox("Error - Installation Failed", cannotFullyWrite(failing)));
-    expectExitCode0();
+    expectExitCode(1603);
 
     std::set<std::string> left;
     listInto(folder, true, &left);
@@ -420,22 +420,11 @@ TEST_P(FaultsDiskFullE2E, DiskThatFillsUpDuringTheInstallationLeavesNoPartFile) 
         expected.insert(uninstaller);
     }
     EXPECT_EQ(left, expected) << "a partly written file, or the probe file, was left";
-    std::string data;
-    EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
-    EXPECT_EQ(data, folder);
-    EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
-    EXPECT_FALSE(fileExists(userDesktopLink()));
-    if (!c.viewerFails) {
-        EXPECT_FALSE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", &data));
-        EXPECT_FALSE(folderExists(commonStartMenuFolder()));
-        return;
+    // No record, entry or link names a folder that holds no viewer.
+    expectNothingInstalled();
+    if (c.viewerFails) {
+        EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload)) << "the uninstaller differs";
     }
-    EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload)) << "the uninstaller differs";
-    EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", &data));
-    EXPECT_EQ(data, "\"" + uninstaller + "\"");
-    LinkInfo link;
-    EXPECT_TRUE(readLink(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk", &link));
-    EXPECT_TRUE(samePath(link.target, uninstaller)) << link.target;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FaultsDiskFullE2E, testing::ValuesIn(kDiskFullCases), ByCaseName());
@@ -479,7 +468,7 @@ TEST_F(FaultsE2E, ASecondPressWhileTheFirstOneWaitsIsIgnored) {
     ASSERT_NO_FATAL_FAILURE(installTo("ovdemo"));
     ASSERT_NO_FATAL_FAILURE(expectBox("Wrong Installation Path", kWrongPathText));
     pressEscape(page);
-    expectExitCode0();
+    expectExitCode(1602);
     expectNothingInstalled();
 }
 
@@ -502,7 +491,7 @@ TEST_F(FaultsE2E, InstallingAgainAndThenElsewhereLeavesConsistentInstallations) 
         HWND done = waitForCompletionPage();
         ASSERT_TRUE(done) << installer.failure;
         pressEscape(done);
-        expectExitCode0();
+        expectExitCode(0);
         expectInstalled(folder, run.desktop);
 
         std::set<std::string> links;
@@ -512,13 +501,69 @@ TEST_F(FaultsE2E, InstallingAgainAndThenElsewhereLeavesConsistentInstallations) 
         listInto(folder, true, &files);
         EXPECT_EQ(files, (std::set<std::string>{folder + "\\oview.exe", folder + "\\ovremove.exe"}));
     }
-    // The earlier installation is not removed, and its desktop shortcut
-    // stays: an item of that name on the desktop keeps a second from being
-    // made, so the icon still opens the first folder's viewer.
+    // The earlier installation is not removed; our desktop shortcut to its
+    // viewer now leads to the new one (it would die with the earlier folder).
     EXPECT_TRUE(readFile(first + "\\oview.exe") == payloadText(viewerPayload));
     LinkInfo link;
     EXPECT_TRUE(readLink(userDesktopLink(), &link));
-    EXPECT_TRUE(samePath(link.target, first + "\\oview.exe")) << link.target;
+    EXPECT_TRUE(samePath(link.target, second + "\\oview.exe")) << link.target;
+    EXPECT_TRUE(samePath(link.workDir, second)) << link.workDir;
 }
 
 } // namespace
+
+TEST_F(FaultsE2E, UnattendedRunsOnTheReadOnlyAndTheFullDrive) {
+    std::string why;
+    if (mediaMissing(&why)) {
+        GTEST_SKIP() << why;
+    }
+    ULONGLONG unit = smallDriveUnit();
+    ASSERT_GT(unit, 0u);
+    std::string log = logFile("readonly.log");
+    EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=R:\\existing"), 5u);
+    std::string text = logText(log);
+    std::string message = probeMessage("R:\\existing");
+    EXPECT_NE(text.find("message \"Cannot write into Installation Path\":\n" + message), std::string::npos) << text;
+    EXPECT_NE(text.find("exit code 5: "), std::string::npos) << text;
+
+    // Room for the uninstaller, not for the viewer.
+    ULONGLONG uninstallerUnits = (payloadSize(uninstallerPayload) + unit - 1) / unit;
+    ASSERT_NO_FATAL_FAILURE(leaveFreeOnSmallDrive(uninstallerUnits + 1, unit));
+    log = logFile("full.log");
+    EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=T:\\ovdemo"), 112u);
+    text = logText(log);
+    EXPECT_NE(text.find(cannotFullyWrite("T:\\ovdemo\\oview.exe")), std::string::npos) << text;
+    EXPECT_NE(text.find("exit code 112: the disk is full"), std::string::npos) << text;
+    expectNothingInstalled();
+}
+
+// Installed as a user would, then a second installation fails on the full
+// drive: the first stays the installation that the records, the entry and
+// the links name, and it can still be removed from the list.
+TEST_F(FaultsE2E, FailedSecondInstallationLeavesTheFirstOneRecorded) {
+    std::string why;
+    if (mediaMissing(&why)) {
+        GTEST_SKIP() << why;
+    }
+    ULONGLONG unit = smallDriveUnit();
+    ASSERT_GT(unit, 0u);
+    const std::string first = std::string(kAgainRoot) + "\\B";
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(installTo(first));
+    ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
+
+    ULONGLONG uninstallerUnits = (payloadSize(uninstallerPayload) + unit - 1) / unit;
+    ASSERT_NO_FATAL_FAILURE(leaveFreeOnSmallDrive(uninstallerUnits + 1, unit));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(installTo("T:\\ovdemo"));
+    ASSERT_NO_FATAL_FAILURE(expectBox("Error - Installation Failed", cannotFullyWrite("T:\\ovdemo\\oview.exe")));
+    expectExitCode(1603);
+    expectInstalled(first, kUserDesktop);
+
+    // Removed from the list as the system does it: the entry's command.
+    std::string command;
+    ASSERT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", &command));
+    EXPECT_EQ(command, "\"" + first + "\\ovremove.exe\"");
+    std::string viewer = first + "\\oview.exe";
+    EXPECT_TRUE(fileExists(viewer));
+}

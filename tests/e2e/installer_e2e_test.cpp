@@ -46,7 +46,7 @@ TEST_F(InstallerE2E, InstallsIntoTheDefaultFolderWithADesktopIcon) {
     ASSERT_TRUE(done) << installer.failure;
     EXPECT_EQ(saveScreenshot({done}, screenshotPath("completion-page.png")), "");
     click(control(done, kDoneOk));
-    expectExitCode0();
+    expectExitCode(0);
     expectInstalled("c:\\app\\ovdemo", kUserDesktop);
 }
 
@@ -68,7 +68,7 @@ TEST_F(InstallerE2E, ProgramFilesButtonFillsTheFieldAndInstallsForAllUsers) {
     HWND done = waitForCompletionPage();
     ASSERT_TRUE(done) << installer.failure;
     closeWithCloseBox(done);
-    expectExitCode0();
+    expectExitCode(0);
     expectInstalled(target, kCommonDesktop);
 }
 
@@ -80,7 +80,7 @@ TEST_F(InstallerE2E, BareDriveInstallsIntoOvdemoOnThatDrive) {
     HWND done = waitForCompletionPage();
     ASSERT_TRUE(done) << installer.failure;
     pressEnter(done);
-    expectExitCode0();
+    expectExitCode(0);
     expectInstalled("S:\\ovdemo", kNoDesktopLink);
     EXPECT_FALSE(fileExists("S:\\oview.exe"));
 }
@@ -111,7 +111,7 @@ TEST_F(InstallerE2E, RefusedFoldersKeepThePageOpenWithTheFieldAsTyped) {
     EXPECT_EQ(readFile("S:\\ovfile"), "a file, not a folder");
     expectNothingInstalled();
     pressEscape(page);
-    expectExitCode0();
+    expectExitCode(1602);
     expectNothingInstalled();
 }
 
@@ -124,19 +124,13 @@ TEST_F(InstallerE2E, AFailedInstallationIsReportedAndEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(installTo("S:\\ovfail"));
     ASSERT_NO_FATAL_FAILURE(expectBox("Error - Installation Failed",
                                       "Cannot write file:\nS:\\ovfail\\oview.exe\nPlease try a different folder."));
-    expectExitCode0();
+    expectExitCode(1603);
 
     EXPECT_TRUE(readFile("S:\\ovfail\\ovremove.exe") == payloadText(uninstallerPayload));
     EXPECT_TRUE(folderExists("S:\\ovfail\\oview.exe"));
-    std::string data;
-    EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
-    EXPECT_EQ(data, "S:\\ovfail");
-    EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", &data));
-    EXPECT_EQ(data, "\"S:\\ovfail\\ovremove.exe\"");
-    EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
-    EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
-    EXPECT_FALSE(fileExists(userDesktopLink()));
-    EXPECT_FALSE(fileExists(commonDesktopLink()));
+    EXPECT_TRUE(fileExists("S:\\ovfail\\ovremove.exe"));
+    // The records and links come only once both programs are written whole.
+    expectNothingInstalled();
 }
 
 TEST_F(InstallerE2E, CancellingWritesNothing) {
@@ -151,7 +145,7 @@ TEST_F(InstallerE2E, CancellingWritesNothing) {
         SCOPED_TRACE(c.how);
         ASSERT_NO_FATAL_FAILURE(open());
         c.cancel(page);
-        expectExitCode0();
+        expectExitCode(1602);
         expectNothingInstalled();
     }
 }
@@ -165,9 +159,8 @@ struct AsAdminCase {
 
 const AsAdminCase kAsAdminCases[] = {
     {"Alone", "-asadmin", InstallerSession::kCommonDesktop},
-    {"FollowedByMore", "-asadmin --later", InstallerSession::kCommonDesktop},
-    {"InCapitals", "-ASADMIN", InstallerSession::kUserDesktop},
-    {"WithSlash", "/asadmin", InstallerSession::kUserDesktop},
+    {"FollowedByLetters", "-asadminX", InstallerSession::kCommonDesktop},
+    {"None", "", InstallerSession::kUserDesktop},
 };
 
 struct InstallerAsAdminE2E : InstallerE2E, testing::WithParamInterface<AsAdminCase> {};
@@ -179,7 +172,7 @@ TEST_P(InstallerAsAdminE2E, SwitchPutsTheDesktopIconOnTheAllUsersDesktop) {
     HWND done = waitForCompletionPage();
     ASSERT_TRUE(done) << installer.failure;
     pressEscape(done);
-    expectExitCode0();
+    expectExitCode(0);
     expectInstalled("S:\\ovadmin", c.desktop);
 }
 
@@ -210,7 +203,7 @@ TEST_F(InstallerE2E, HoverHelpFollowsTheTwoInstallButtons) {
         EXPECT_FALSE(waitUntil([&] { return windowText(help) != kHelp1105; }, 500)) << windowText(help);
     }
     pressEscape(page);
-    expectExitCode0();
+    expectExitCode(1602);
 }
 
 TEST_F(InstallerE2E, FolderDialogPutsTheChosenFolderIntoTheField) {
@@ -245,7 +238,7 @@ TEST_F(InstallerE2E, FolderDialogPutsTheChosenFolderIntoTheField) {
     EXPECT_EQ(windowText(item(kFolderField)), "S:\\ovpick");
 
     pressEscape(page);
-    expectExitCode0();
+    expectExitCode(1602);
     EXPECT_FALSE(fileExists("S:\\ovpick\\ovremove.exe"));
 }
 

@@ -73,6 +73,7 @@ std::string unmappedDrive() {
 void InstallerSession::cleanUp() {
     removeInstallationTraces();
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tamberlin"); // only when nothing else is under it
+    removeTree("S:\\ovlogs");
     for (const std::string& folder : ownFolders) {
         removeTree(folder);
     }
@@ -123,6 +124,47 @@ void InstallerSession::expectBox(const std::string& caption, const std::string& 
     ASSERT_TRUE(installer.waitForClose(box, kWaitWindow)) << installer.failure;
 }
 
+DWORD InstallerSession::runUnattended(const std::string& arguments) {
+    std::string command = "\"" + wineHostPath(OV_INSTALLER) + "\" " + arguments;
+    EXPECT_TRUE(installer.start(command)) << installer.failure;
+    std::string shown;
+    bool ended = waitUntil(
+        [&] {
+            for (HWND w : installer.visibleWindows([](HWND) { return true; })) {
+                if (shown.empty()) {
+                    shown = "\"" + windowText(w) + "\" (" + className(w) + ")";
+                }
+            }
+            return !installer.running();
+        },
+        kWaitExit, 10);
+    EXPECT_EQ(shown, "") << "a window of the unattended run was shown";
+    DWORD code = 99;
+    EXPECT_TRUE(ended && installer.waitForExit(kWaitExit, &code)) << "the run did not end: " << installer.failure;
+    return code;
+}
+
+std::string InstallerSession::logFile(const std::string& name) {
+    CreateDirectoryA("S:\\ovlogs", nullptr);
+    std::string path = "S:\\ovlogs\\" + name;
+    DeleteFileA(path.c_str());
+    return path;
+}
+
+std::string InstallerSession::logText(const std::string& path) {
+    std::string bytes = readFile(path);
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        bytes.erase(0, 3);
+    }
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i++) {
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
+            text += bytes[i];
+        }
+    }
+    return text;
+}
+
 HWND InstallerSession::waitForCompletionPage() {
     HWND done = installer.waitForWindow(isCompletionPage, "completion page", kWaitWindow);
     if (done) {
@@ -131,17 +173,17 @@ HWND InstallerSession::waitForCompletionPage() {
     return done;
 }
 
-void InstallerSession::expectExitCode0() {
+void InstallerSession::expectExitCode(DWORD expected) {
     DWORD code = 99;
     ASSERT_TRUE(installer.waitForExit(kWaitExit, &code)) << installer.failure;
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(code, expected);
 }
 
 void InstallerSession::finishOnCompletionPage() {
     HWND done = waitForCompletionPage();
     ASSERT_TRUE(done) << installer.failure;
     click(control(done, kDoneOk));
-    expectExitCode0();
+    expectExitCode(0);
 }
 
 void InstallerSession::expectInstalled(const std::string& folder, Desktop desktop) {

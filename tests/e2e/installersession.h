@@ -74,8 +74,18 @@ struct InstallerSession : testing::Test {
     // of it when asked, presses OK and waits for it to go.
     void expectBox(const std::string& caption, const std::string& text, const char* picture = nullptr);
 
+    // Runs the installer with arguments (an unattended run) to its end and
+    // gives its exit code; fails the test when any window of it shows,
+    // watched for the whole run.
+    DWORD runUnattended(const std::string& arguments);
+    // A log file for a run, and its text (UTF-8, without its byte order mark;
+    // CR LF read as LF).
+    static std::string logFile(const std::string& name);
+    static std::string logText(const std::string& path);
+
     HWND waitForCompletionPage();
-    void expectExitCode0();
+    // Waits for the installer to end and expects its exit code to be code.
+    void expectExitCode(DWORD code);
     // Waits for the completion page, presses its OK and expects the program
     // to end with 0.
     void finishOnCompletionPage();

@@ -205,7 +205,7 @@ TEST_F(InstallTest, InstallingOverAnEarlierInstallationReplacesTheFiles) {
     EXPECT_EQ(readFile(target + "\\settings.ini"), "the user's own");
 }
 
-TEST_F(InstallTest, InstallPathRecordFailuresStopBeforeAnythingIsMade) {
+TEST_F(InstallTest, InstallPathRecordFailuresStopBeforeTheEntryAndLinks) {
     struct Case {
         const char* what;
         const char* failKey;
@@ -225,17 +225,22 @@ TEST_F(InstallTest, InstallPathRecordFailuresStopBeforeAnythingIsMade) {
                                ").\n\nOn Windows XP, make sure to run this installer\nusing \"Run As\" with an "
                                "Administrator account.\n";
         EXPECT_EQ(onlyMessage(), expected);
-        EXPECT_FALSE(folderExists(root)) << "no folder made";
-        EXPECT_TRUE(openedPaths.empty()) << "no file opened";
+        // Recorded only after both programs are written whole; nothing after it.
+        EXPECT_EQ(readFile(target + "\\oview.exe"), payloadText(viewerPayload));
+        EXPECT_EQ(readFile(target + "\\ovremove.exe"), payloadText(uninstallerPayload));
+        EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "<missing>");
+        EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
+        EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
+        EXPECT_FALSE(fileExists(userDesktopLink()));
     }
 }
 
-TEST_F(InstallTest, FolderThatCannotBeCreatedKeepsOnlyTheInstallPathRecord) {
+TEST_F(InstallTest, FolderThatCannotBeCreatedRecordsNothing) {
     ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
     writeFile(target, "a file where the folder should be");
     EXPECT_EQ(runInstallation(), 9);
     EXPECT_EQ(onlyMessage(), "Cannot install to:\n" + target + "\nPlease try a different folder.");
-    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), "<missing>");
     EXPECT_EQ(readFile(target), "a file where the folder should be");
 }
 
@@ -264,7 +269,7 @@ struct FileFailureTest : InstallTest, testing::WithParamInterface<FileFailureCas
 
 } // namespace
 
-TEST_P(FileFailureTest, LeavesWhatEarlierStepsMade) {
+TEST_P(FileFailureTest, LeavesWhatEarlierStepsMadeAndRecordsNothing) {
     const FileFailureCase& c = GetParam();
     *c.failure = c.file;
     std::string failing = target + "\\" + c.file;
@@ -272,12 +277,14 @@ TEST_P(FileFailureTest, LeavesWhatEarlierStepsMade) {
     EXPECT_EQ(onlyMessage(), withPath(c.message, failing));
     EXPECT_FALSE(fileExists(failing)) << "no partly written file stays";
 
-    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
+    // The records and the entry would name a folder without a working
+    // installation: they come only once both programs are written whole.
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), "<missing>");
     EXPECT_TRUE(folderExists(target));
     bool viewerFailed = std::string(c.file) == "oview.exe";
     EXPECT_EQ(fileExists(target + "\\ovremove.exe"), viewerFailed);
-    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName") == "Orvel View Demo", viewerFailed);
-    EXPECT_EQ(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"), viewerFailed);
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "<missing>");
+    EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
     EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
     EXPECT_FALSE(fileExists(userDesktopLink()));
 }
@@ -305,7 +312,6 @@ TEST_F(InstallTest, LongestTargetFolderGivesWholePathsAndMessages) {
     failOpenOf = "ovremove.exe";
     EXPECT_EQ(runInstallation(), 9);
     EXPECT_EQ(onlyMessage(), withPath(kCannotWriteFile, longTarget + "\\ovremove.exe"));
-    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), longTarget);
 }
 
 TEST_F(InstallTest, AMessageIsCutAfter1014Characters) {

@@ -1,6 +1,7 @@
-// Every platform call of an installation fails in turn. The installation that
-// the install button runs (folder rules, probe, installation) into a fresh
-// folder is counted once without faults: K calls. Then for every n from 1 to
+// Every platform call of an installation fails in turn: the one that the
+// install button runs (folder rules, probe, installation) and the unattended
+// run (/S) of the program. Into a fresh folder each is counted once without
+// faults: K calls. Then for every n from 1 to
 // K it runs again from the same fresh start with call n failing, alone and
 // then together with every call after it. Each run
 // must end handled, leave nothing written short or wrong, and a run without
@@ -15,12 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "calltrace.h"
+#include "exitcodes.h"
 #include "faults.h"
+#include "frontend.h"
 #include "install.h"
 #include "installcheck.h"
 #include "installerstate.h"
 #include "installtool.h"
+#include "messagebox.h"
 #include "msgboxes.h"
+#include "override.h"
 #include "payload.h"
 #include "scratch.h"
 #include "targetrules.h"
@@ -37,11 +43,26 @@ const char* const kOutcomeNames[] = {"installed", "refused with a message", "fai
 Outcome pressInstall(const std::string& folder) {
     snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
     installerState.desktopIcon = true;
-    completeTargetFolder(installerState.targetFolder);
-    if (checkDriveLetter() != 0 || probeTargetFolder() != 0 || checkProgramsNotInUse() != 0) {
-        return kRefused;
-    }
-    return runInstallation() == 0 ? kInstalled : kFailed;
+    int rc = installSequence();
+    return rc == kInstallExitInstalled ? kInstalled : isRefusal(rc) ? kRefused : kFailed;
+}
+
+// The process's OLE stays as the test runner set it up.
+HRESULT WINAPI oleStarts(LPVOID) {
+    return S_OK;
+}
+void WINAPI oleStays() {}
+
+// The installer program as a deployment tool starts it, in this process.
+int runUnattended(const std::string& arguments) {
+    Override<decltype(os.oleUninitialize)> ole{os.oleUninitialize, oleStays};
+    return WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(arguments.c_str()), SW_SHOWNORMAL);
+}
+
+bool isExitCode(int code) {
+#define OV_IS_CODE(name, value, response, meaning) value == code ||
+    return OV_INSTALL_EXIT_CODES(OV_IS_CODE) false;
+#undef OV_IS_CODE
 }
 
 std::string format(const char* fmt, const std::string& value) {
@@ -66,14 +87,20 @@ struct InstallSweep : testing::Test {
     std::map<std::string, std::string> values;    // uninstall entry
     std::map<std::string, LinkInfo> links;        // by the link's file name
     std::string desktopLinkName = "desktop";
+    bool allUsers = false; // the desktop link is the all-users one (an unattended run)
+
+    std::string desktopLink() const { return allUsers ? commonDesktopLink() : userDesktopLink(); }
 
     void SetUp() override { startFresh(); }
     void TearDown() override { startFresh(); }
 
     void startFresh() {
         installTool.asAdmin = 0;
+        messagesToLogOnly = false;
         removeInstallationTraces();
         removeTree(root);
+        removeTree(root + "-log");
+        CreateDirectoryA((root + "-log").c_str(), nullptr);
     }
 
     std::string probeMessage() const {
@@ -92,6 +119,8 @@ struct InstallSweep : testing::Test {
         std::set<std::pair<std::string, std::string>> m;
         m.insert({"Wrong Installation Path", "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n"});
         m.insert({"Cannot write into Installation Path", probeMessage()});
+        m.insert({"Wrong Installation Path", "The name of this folder has letters that this installer cannot use.\n\n"
+                                             "Please choose another folder."});
         for (const char* rc : {"", ", RC=11"}) {
             m.insert({kInstallCaption, format("Cannot store install path (missing access rights%s).\n\nOn Windows XP, "
                                               "make sure to run this installer\nusing \"Run As\" with an "
@@ -119,6 +148,10 @@ struct InstallSweep : testing::Test {
         return places;
     }
 
+    // A run's log.
+    std::string logPath = root + "-log\\install.log";
+    std::string unattendedArguments() const { return "/S /LOG=\"" + logPath + "\" /D=" + target; }
+
     void keepCorrectInstallation() {
         std::string data;
         for (const char* name : kUninstallValues) {
@@ -132,7 +165,7 @@ struct InstallSweep : testing::Test {
         ASSERT_TRUE(readLink(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk", &link));
         ASSERT_EQ(link.target, uninstaller);
         links["Uninstall Orvel View Demo.lnk"] = link;
-        ASSERT_TRUE(readLink(userDesktopLink(), &link));
+        ASSERT_TRUE(readLink(desktopLink(), &link));
         ASSERT_EQ(link.workDir, target);
         links[desktopLinkName] = link;
     }
@@ -143,7 +176,24 @@ struct InstallSweep : testing::Test {
     bool deletesFail = false;
     std::string shown; // the text of the run's message, if it showed one
 
-    bool shortFileAllowed(const std::string& message) const { return deletesFail && shown == message; }
+    bool anyMessage = false; // an unattended run: its message is in the log, which may have lost it
+    bool shortFileAllowed(const std::string& message) const {
+        return deletesFail && (shown == message || anyMessage);
+    }
+
+    // Whether log holds one of the product's messages, word for word.
+    bool logHoldsAMessage(const std::string& log) const {
+        for (const auto& m : productMessages()) {
+            std::string text;
+            for (char c : m.second) {
+                text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            }
+            if (log.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     // What is there is right, whatever is missing: no program written short,
     // no record or shortcut with a wrong value.
@@ -218,7 +268,7 @@ struct InstallSweep : testing::Test {
         }
         EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
         EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
-        EXPECT_TRUE(fileExists(userDesktopLink()));
+        EXPECT_TRUE(fileExists(desktopLink()));
         expectNothingWrong();
     }
 };
@@ -272,5 +322,83 @@ TEST_F(InstallSweep, EveryCallFailingInTurnIsHandled) {
         printf("installation: K = %d calls; call n failing %s: %d %s, %d %s, %d %s\n", k, mode,
                outcomes[kInstalled], kOutcomeNames[kInstalled], outcomes[kRefused], kOutcomeNames[kRefused],
                outcomes[kFailed], kOutcomeNames[kFailed]);
+    }
+}
+
+// The log's own calls: when one of them fails, a line is lost, and with it
+// perhaps the line that names the failure; nothing else may change.
+bool isLogCall(const std::string& call) {
+    return call == "createFileW" || call == "writeFile" || call == "wideCharToMultiByte" ||
+           call == "multiByteToWideChar";
+}
+
+TEST_F(InstallSweep, UnattendedRunEndsWithAnExitCodeAndNamesTheFailingCall) {
+    allUsers = true;
+    Override<decltype(os.oleInitialize)> ole{os.oleInitialize, oleStarts};
+    std::vector<const char*> calls;
+    {
+        MessageBoxRecorder boxes;
+        FaultInjector faults;
+        ASSERT_EQ(runUnattended(unattendedArguments()), kInstallExitInstalled) << readFile(logPath);
+        ASSERT_TRUE(boxes.boxes.empty());
+        calls = faults.names;
+    }
+    keepCorrectInstallation();
+    const int k = (int)calls.size();
+    ASSERT_GT(k, 0);
+
+    for (bool andEveryLater : {false, true}) {
+        const char* mode = andEveryLater ? "and every call after it" : "alone";
+        std::map<int, int> codes;
+        for (int n = 1; n <= k; n++) {
+            SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(k) + " fails " + mode + ": " +
+                         calls[n - 1]);
+            startFresh();
+            int code;
+            {
+                MessageBoxRecorder boxes;
+                FaultInjector faults;
+                faults.failCall(n, andEveryLater);
+                code = runUnattended(unattendedArguments());
+                deletesFail = andEveryLater;
+                ASSERT_GE(faults.failed, 1) << "the run took another way before call " << n;
+                ASSERT_EQ(faults.nameOf(n), calls[n - 1]) << "the run took another way before call " << n;
+                EXPECT_TRUE(boxes.boxes.empty()) << "a box in an unattended run: " << boxes.boxes[0].text;
+            }
+            codes[code]++;
+            EXPECT_TRUE(isExitCode(code)) << code;
+            std::string log = readFile(logPath);
+            if (code == kInstallExitInstalled) {
+                EXPECT_TRUE(readFile(viewer) == viewerBytes);
+                EXPECT_TRUE(readFile(uninstaller) == uninstallerBytes);
+            }
+            if (!andEveryLater) {
+                if (code != kInstallExitInstalled) {
+                    EXPECT_TRUE(code == kInstallExitNoOle || logHoldsAMessage(log))
+                        << "exit code " << code << " without one of the product's messages:\n" << log;
+                }
+                const char* known = tracedCallName(calls[n - 1]);
+                std::string named = std::string("call failed: ") + (known ? known : calls[n - 1]) + ", error ";
+                bool logged = log.find(named) != std::string::npos;
+                EXPECT_TRUE(logged || (isLogCall(calls[n - 1]) && code == kInstallExitInstalled))
+                    << "the log does not name " << named << ":\n" << log;
+            }
+            shown = "";
+            anyMessage = code == kInstallExitDiskFull || code == kInstallExitNotWritable;
+            expectNothingWrong();
+            anyMessage = false;
+            deletesFail = false;
+            EXPECT_EQ(runUnattended(unattendedArguments()), kInstallExitInstalled)
+                << "again without faults:\n" << readFile(logPath);
+            expectComplete();
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        printf("unattended run: K = %d calls; call n failing %s:", k, mode);
+        for (const auto& c : codes) {
+            printf(" exit code %d: %d runs;", c.first, c.second);
+        }
+        printf("\n");
     }
 }

@@ -34,6 +34,7 @@ std::vector<PageCall> pageCalls;
 // What each page leaves behind when it closes: pageId and nextStep. A page
 // past the end of the list cannot be shown.
 std::vector<std::pair<int, int>> pageOutcomes;
+bool failOnMainPage; // the main page ends with a failed installation
 
 INT_PTR WINAPI recordPage(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
     pageCalls.push_back({instance, static_cast<int>(reinterpret_cast<ULONG_PTR>(name)), owner, proc, param,
@@ -49,6 +50,12 @@ INT_PTR WINAPI recordPage(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC p
     }
     installerState.pageId = pageOutcomes[index].first;
     installerState.nextStep = pageOutcomes[index].second;
+    // As the install button leaves it: installed, or failed on the main page.
+    if (installerState.pageId == 1005 && installerState.nextStep == 3) {
+        installerState.exitCode = 0;
+    } else if (failOnMainPage && installerState.pageId == 1010) {
+        installerState.exitCode = 1603;
+    }
     return 1;
 }
 
@@ -81,6 +88,7 @@ struct WinMainTest : testing::Test {
     void SetUp() override {
         pageCalls.clear();
         pageOutcomes = {{1010, 9}};
+        failOnMainPage = false;
         oleResult = S_OK;
         oleUninitializeCalls = 0;
         installerState.pageId = 0;
@@ -126,27 +134,52 @@ struct AsAdminCase {
 const AsAdminCase kAsAdminCases[] = {
     {"Alone", "-asadmin", 1},
     {"FollowedByLetters", "-asadminX", 1},
-    {"FollowedByMore", "-asadmin more", 1},
+    {"FollowedBySwitch", "-asadmin /NODESKTOPICON", 1},
     {"EmptyCommandLine", "", 0},
+};
+
+// Anything else on the command line that is no switch of ours ends the run
+// with 87 before a page is shown; a person at it is told which.
+const AsAdminCase kNotUnderstoodCases[] = {
     {"InCapitals", "-ASADMIN", 0},
     {"WithSlash", "/asadmin", 0},
     {"CutShort", "-asadmi", 0},
     {"NotFirst", "other -asadmin", 0},
+    {"FollowedByWord", "-asadmin more", 1},
+    {"EmptyLog", "/LOG=", 0},
 };
 
 struct WinMainAsAdminTest : WinMainTest, testing::WithParamInterface<AsAdminCase> {};
+struct WinMainNotUnderstoodTest : WinMainTest, testing::WithParamInterface<AsAdminCase> {};
 
 } // namespace
 
 TEST_P(WinMainAsAdminTest, SwitchIsACaseSensitivePrefixOfTheCommandLine) {
     const AsAdminCase& c = GetParam();
-    EXPECT_EQ(run(c.commandLine), 0);
+    EXPECT_EQ(run(c.commandLine), 1602) << "the page was closed without installing";
     ASSERT_EQ(pageCalls.size(), 1u);
     EXPECT_EQ(pageCalls[0].asAdmin, c.asAdmin) << "set before the first page";
     EXPECT_EQ(installTool.isAsAdmin(), c.asAdmin);
     EXPECT_EQ(pageCalls[0].templateId, 1010) << "the first page is always the main page";
     EXPECT_TRUE(boxes.boxes.empty());
 }
+
+TEST_P(WinMainNotUnderstoodTest, EndsWith87AndNamesTheSwitch) {
+    const AsAdminCase& c = GetParam();
+    EXPECT_EQ(run(c.commandLine), 87);
+    EXPECT_TRUE(pageCalls.empty());
+    EXPECT_EQ(installTool.isAsAdmin(), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    std::string named = std::string(c.commandLine).substr(c.asAdmin ? 9 : 0);
+    named = named.substr(0, named.find(' '));
+    EXPECT_EQ(boxes.boxes[0].text, "This command-line switch is not understood:\n" + named);
+    EXPECT_EQ(boxes.boxes[0].owner, nullptr);
+    EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_OK));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, WinMainNotUnderstoodTest, testing::ValuesIn(kNotUnderstoodCases),
+                         ByCaseName());
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, WinMainAsAdminTest, testing::ValuesIn(kAsAdminCases), ByCaseName());
 
@@ -167,11 +200,16 @@ TEST_F(WinMainTest, PagesAreModalWithoutOwnerFromTheProgramsOwnTemplates) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(WinMainTest, CancelledOrFailedRunEndsWithCode0) {
+TEST_F(WinMainTest, ExitCodeSaysHowTheRunEnded) {
     pageOutcomes = {{1010, 9}};
-    EXPECT_EQ(run(""), 0);
+    EXPECT_EQ(run(""), 1602) << "closed without installing";
+    pageCalls.clear();
+    installerState.nextStep = 0; // a new process
+    failOnMainPage = true;
+    EXPECT_EQ(run(""), 1603) << "a failed installation";
     EXPECT_EQ(pageCalls.size(), 1u);
-    EXPECT_EQ(oleUninitializeCalls, 1);
+    EXPECT_EQ(oleUninitializeCalls, 2);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 namespace {
@@ -180,6 +218,7 @@ struct UnshownPageCase {
     const char* name;
     std::vector<std::pair<int, int>> outcomes; // of the pages shown before it
     size_t pagesTried;
+    int exitCode; // installed before, or not
     friend void PrintTo(const UnshownPageCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -189,7 +228,7 @@ struct WinMainUnshownPageTest : WinMainTest, testing::WithParamInterface<Unshown
 
 TEST_P(WinMainUnshownPageTest, EndsTheLoopWithAnErrorBox) {
     pageOutcomes = GetParam().outcomes;
-    EXPECT_EQ(run(""), 0);
+    EXPECT_EQ(run(""), GetParam().exitCode);
     EXPECT_EQ(pageCalls.size(), GetParam().pagesTried) << "not tried again";
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].owner, nullptr);
@@ -200,8 +239,8 @@ TEST_P(WinMainUnshownPageTest, EndsTheLoopWithAnErrorBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, WinMainUnshownPageTest,
-                         testing::Values(UnshownPageCase{"MainPage", {}, 1},
-                                         UnshownPageCase{"CompletionPage", {{1005, 3}}, 2}),
+                         testing::Values(UnshownPageCase{"MainPage", {}, 1, 1603},
+                                         UnshownPageCase{"CompletionPage", {{1005, 3}}, 2, 0}),
                          ByCaseName());
 
 TEST_F(WinMainTest, MissingTemplateIsAPageThatCannotBeShown) {
@@ -210,7 +249,7 @@ TEST_F(WinMainTest, MissingTemplateIsAPageThatCannotBeShown) {
     HMODULE bare = LoadLibraryA(plantedDllPath().c_str());
     ASSERT_NE(bare, nullptr);
     instance = bare;
-    EXPECT_EQ(run(""), 0);
+    EXPECT_EQ(run(""), 1603);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Error");
     EXPECT_EQ(oleUninitializeCalls, 1);
@@ -219,7 +258,7 @@ TEST_F(WinMainTest, MissingTemplateIsAPageThatCannotBeShown) {
 
 TEST_F(WinMainTest, BaseLibraryReportsAreDropped) {
     EXPECT_EQ(discardReport(1, "cannot create dir: C:\\app"), 0);
-    EXPECT_EQ(run(""), 0);
+    EXPECT_EQ(run(""), 1602);
     EXPECT_EQ(errorSink, discardReport);
     StreamCapture err(stderr);
     StreamCapture out(stdout);

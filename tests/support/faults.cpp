@@ -174,12 +174,12 @@ FAILS(shGetFolderPathW, Returns<E_FAIL>)
 FAILS(shBrowseForFolderW, Returns<nullptr>)
 FAILS(shGetPathFromIDListW, Returns<FALSE>)
 FAILS(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>)
+FAILS(writeFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>)
+FAILS(createMutexW, Returns<nullptr>)
 
 FAILS(createDirectoryW, Returns<FALSE>)
 FAILS(readFile, Returns<FALSE>)
-FAILS(writeFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>)
 FAILS(genRandom, Returns<FALSE>)
-FAILS(createMutexW, Returns<nullptr>)
 FAILS(getFullPathNameW, Returns<0>)
 
 #undef FAILS

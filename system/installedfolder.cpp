@@ -1,0 +1,72 @@
+#include "installedfolder.h"
+
+#include <windows.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "oscalls.h"
+#include "pathutil.h"
+#include "productnames.h"
+
+namespace {
+
+struct Record {
+    HKEY root;
+    const char* key;
+    const char* value;
+};
+const Record kRecords[] = {
+    {HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_LOCATION_VALUE},
+    {HKEY_CURRENT_USER, OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE},
+};
+
+// A text value of at most size - 1 bytes; false for anything else.
+bool readFolderValue(const Record& record, char* out, int size) {
+    out[0] = '\0';
+    HKEY key = nullptr;
+    if (os.regOpenKeyEx(record.root, record.key, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    DWORD type = 0;
+    DWORD bytes = (DWORD)size - 1;
+    LSTATUS status = os.regQueryValueEx(key, record.value, nullptr, &type, (BYTE*)out, &bytes);
+    os.regCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ || bytes >= (DWORD)size) {
+        out[0] = '\0';
+        return false;
+    }
+    out[bytes] = '\0'; // the value need not end with its terminator
+    stripTrailingBackslashes(out);
+    return out[0] != '\0';
+}
+
+bool holdsViewer(const char* folder) {
+    char viewer[MAX_PATH * 4];
+    int n = snprintf(viewer, sizeof viewer, "%s\\%s", folder, OV_VIEWER_FILE_NAME);
+    if (n < 0 || n >= (int)sizeof viewer) {
+        return false;
+    }
+    DWORD attributes = os.getFileAttributes(viewer);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+bool recordedInstallFolder(char* out, int size) {
+    for (const Record& record : kRecords) {
+        if (readFolderValue(record, out, size)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool existingInstallFolder(char* out, int size) {
+    for (const Record& record : kRecords) {
+        if (readFolderValue(record, out, size) && holdsViewer(out)) {
+            return true;
+        }
+    }
+    out[0] = '\0';
+    return false;
+}

@@ -1,0 +1,185 @@
+// The installer as a deployment tool runs it (/S, /D=, /NODESKTOPICON,
+// /LOG=) and the page's share of the same command line: no window of an
+// unattended run ever shows, the exit code tells the outcome, the log tells
+// the rest, and a reinstall goes where the product is.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "cases.h"
+#include "driver.h"
+#include "installcheck.h"
+#include "installersession.h"
+#include "payload.h"
+#include "scratch.h"
+#include "winstate.h"
+
+namespace {
+
+const std::string kRoot = "S:\\ovsilent";
+const std::string kDeep = kRoot + "\\two levels\\Orvel View"; // neither level exists before
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+struct UnattendedE2E : InstallerSession {
+    UnattendedE2E() { ownFolders = {kRoot}; }
+};
+
+} // namespace
+
+TEST_F(UnattendedE2E, InstallsWithoutAWindowAndAgainWhereTheProductIs) {
+    std::string log = logFile("first.log");
+    EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kDeep), 0u);
+    expectInstalled(kDeep, kCommonDesktop); // for all users, as with -asadmin
+    std::string text = logText(log);
+    EXPECT_TRUE(contains(text, "Orvel View Demo installer 1.5.8.3")) << text;
+    EXPECT_TRUE(contains(text, "folder: " + kDeep + " (given by /D=)")) << text;
+    EXPECT_TRUE(contains(text, "file written: " + kDeep + "\\oview.exe, " +
+                                   std::to_string(payloadText(viewerPayload).size()) + " bytes"))
+        << text;
+    EXPECT_TRUE(contains(text, "exit code 0: installed")) << text;
+    // Each line begins with the milliseconds since the start.
+    EXPECT_TRUE(text.size() > 8 && isdigit((unsigned char)text[6]) && text[7] == ' ') << text;
+
+    // Without /D= it goes where the product is, not to the default folder.
+    log = logFile("again.log");
+    EXPECT_EQ(runUnattended("/LOG=\"" + log + "\" /s"), 0u);
+    text = logText(log);
+    EXPECT_TRUE(contains(text, "folder: " + kDeep + " (the existing installation)")) << text;
+    expectInstalled(kDeep, kCommonDesktop);
+    EXPECT_FALSE(folderExists("c:\\app\\ovdemo"));
+}
+
+TEST_F(UnattendedE2E, NoDesktopIconAndTheDefaultLogInTheTemporaryFolder) {
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
+    std::string defaultLog = std::string(temp) + "Orvel View Demo install.log";
+    DeleteFileA(defaultLog.c_str());
+    EXPECT_EQ(runUnattended("/NODESKTOPICON /S /D=\"" + kDeep + "\""), 0u);
+    expectInstalled(kDeep, kNoDesktopLink);
+    EXPECT_TRUE(contains(logText(defaultLog), "exit code 0: installed")) << logText(defaultLog);
+    DeleteFileA(defaultLog.c_str());
+}
+
+namespace {
+
+struct RefusedCase {
+    const char* name;
+    std::string arguments;
+    const char* logged; // a part of the log's text
+    friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"UnknownSwitch", "/S /QUIET /D=" + kDeep, "not understood: /QUIET"},
+    {"EmptyFolder", "/S /D=", "not understood: /D="},
+    {"RelativeFolder", "/S /D=ovdemo",
+     "message \"Wrong Installation Path\":\nInstall path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n"},
+    {"BareDrive", "/S /D=S:", "refused: /D= names a bare drive: S:"},
+    {"DriveRoot", "/S /D=S:\\", "refused: /D= names a bare drive: S:\\"},
+};
+
+struct UnattendedRefusedE2E : UnattendedE2E, testing::WithParamInterface<RefusedCase> {};
+
+} // namespace
+
+TEST_P(UnattendedRefusedE2E, EndsWith87AndSaysWhyInTheLog) {
+    const RefusedCase& c = GetParam();
+    std::string log = logFile("refused.log");
+    EXPECT_EQ(runUnattended("/LOG=" + log + " " + c.arguments), 87u);
+    std::string text = logText(log);
+    EXPECT_TRUE(contains(text, c.logged)) << text;
+    EXPECT_TRUE(contains(text, "exit code 87: ")) << text;
+    expectNothingInstalled();
+    EXPECT_FALSE(folderExists(kRoot));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, UnattendedRefusedE2E, testing::ValuesIn(kRefusedCases), ByCaseName());
+
+TEST_F(UnattendedE2E, ViewerInUseEndsWith32) {
+    ASSERT_EQ(runUnattended("/S /D=" + kDeep), 0u);
+    DrivenProgram viewer;
+    ASSERT_TRUE(viewer.start("\"" + kDeep + "\\oview.exe\"")) << viewer.failure;
+    HWND viewerWindow =
+        viewer.waitForWindow([](HWND w) { return className(w) == "OrvelViewMain"; }, "viewer", kWaitWindow);
+    ASSERT_TRUE(viewerWindow) << viewer.failure;
+
+    std::string log = logFile("inuse.log");
+    EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kDeep), 32u);
+    std::string text = logText(log);
+    EXPECT_TRUE(contains(text, "message \"Cannot write into Installation Path\":\nThe file\n\n" + kDeep +
+                                   "\\oview.exe\n\nis in use by a running program."))
+        << text;
+    EXPECT_TRUE(contains(text, "exit code 32: a program in the target folder is in use")) << text;
+    PostMessageA(viewerWindow, WM_CLOSE, 0, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(viewer.waitForExit(kWaitExit, &code)) << viewer.failure;
+}
+
+TEST_F(UnattendedE2E, AnotherInstallationRunningEndsWith1618OrAsksToWait) {
+    // What a running installation holds.
+    HANDLE lock = CreateMutexW(nullptr, TRUE, L"Global\\OrvelViewDemoInstallation");
+    ASSERT_TRUE(lock);
+    std::string log = logFile("busy.log");
+    EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kDeep), 1618u);
+    const std::string busy = "Another installation of Orvel View Demo is running.\n\nPlease press the install "
+                             "button again when it has finished.";
+    EXPECT_TRUE(contains(logText(log), busy)) << logText(log);
+    expectNothingInstalled();
+    EXPECT_FALSE(folderExists(kRoot)) << "the probe ran";
+
+    // On the page: one box, and the page stays for the next press.
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(installTo(kDeep));
+    ASSERT_NO_FATAL_FAILURE(expectBox(kCannotWriteCaption, busy));
+    EXPECT_TRUE(IsWindowVisible(page));
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+    click(item(kInstallSelected));
+    ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
+    expectInstalled(kDeep, kUserDesktop);
+}
+
+TEST_F(UnattendedE2E, PageShowsTheGivenFolderElseTheExistingInstallation) {
+    const std::string given = kRoot + "\\given folder";
+    ASSERT_NO_FATAL_FAILURE(open("/D=" + given));
+    EXPECT_EQ(windowText(item(kFolderField)), given);
+    click(item(kInstallSelected));
+    ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
+    expectInstalled(given, kUserDesktop);
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(windowText(item(kFolderField)), given) << "the existing installation's folder";
+    pressEscape(page);
+    expectExitCode(1602);
+
+    // A folder that no longer holds the viewer is no installation.
+    ASSERT_TRUE(removeTree(given));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(windowText(item(kFolderField)), "c:\\app\\ovdemo");
+    pressEscape(page);
+    expectExitCode(1602);
+}
+
+TEST_F(UnattendedE2E, ReinstallElsewhereMovesOurDesktopLinkAndLeavesTheUsersItem) {
+    const std::string first = kRoot + "\\first";
+    const std::string second = kRoot + "\\second";
+    ASSERT_EQ(runUnattended("/S /D=" + first), 0u);
+    ASSERT_EQ(runUnattended("/S /D=" + second), 0u);
+    expectInstalled(second, kCommonDesktop); // the link leads to the second folder now
+
+    // A user's own item of that name (a link to something else) stays.
+    LinkInfo link;
+    ASSERT_TRUE(readLink(commonDesktopLink(), &link));
+    ASSERT_TRUE(DeleteFileA(commonDesktopLink().c_str()));
+    ASSERT_TRUE(CopyFileA((commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk").c_str(),
+                          commonDesktopLink().c_str(), FALSE));
+    ASSERT_EQ(runUnattended("/S /D=" + first), 0u);
+    expectLinks(first, kDesktopLinkNotChecked);
+    ASSERT_TRUE(readLink(commonDesktopLink(), &link));
+    EXPECT_TRUE(samePath(link.target, second + "\\ovremove.exe")) << "the user's item was replaced: " << link.target;
+}
