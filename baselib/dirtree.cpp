@@ -49,7 +49,8 @@ typedef int (*FolderVisit)(const char* folder, bool wholeFolderPart, void* conte
 
 static int forEachMissingFolder(const char* filePath, FolderVisit visit, void* context) {
     copyBounded(workPath, filePath, kWorkPathSize);
-    char* lastSep = strrchr(workPath, '\\');
+    // Letter by letter: the second byte of a two-byte letter may be 0x5C.
+    char* lastSep = lastBackslash(workPath);
     if (!lastSep) {
         return 0;
     }
@@ -57,7 +58,8 @@ static int forEachMissingFolder(const char* filePath, FolderVisit visit, void* c
 
     if (workPath[0] != '\0') {
         // A backslash in the first position never ends a prefix.
-        for (char* sep = strchr(workPath + 1, '\\'); sep; sep = strchr(sep + 1, '\\')) {
+        for (char* sep = findBackslash(const_cast<char*>(nextLetter(workPath))); sep;
+             sep = findBackslash(sep + 1)) {
             size_t len = (size_t)(sep - workPath);
             memcpy(prefixBuffer, workPath, len);
             prefixBuffer[len] = '\0';

@@ -10,6 +10,8 @@
 // - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, LocalFree,
 //   CloseHandle;
 // - GetLastError, GetCommandLineA/W, GetDesktopWindow, GetCurrentProcess(Id);
+// - GetCPInfo, read once for the code page's lead bytes: without it the
+//   code page is taken to have none;
 // - the installer's elevation query and its clock, which only the log reads;
 // - ReleaseMutex;
 // - looking up SetDefaultDllDirectories: without it, an older system searches
@@ -103,8 +105,13 @@
     X(writeFile, WriteFile)                                                            \
     X(createMutexW, CreateMutexW)                                                      \
                                                                                        \
-    /* the uninstaller's temporary copy, its log, and one removal at a time */         \
+    /* folder names in every code page: which one the system uses, shortcut */        \
+    /* folders by their wide names, the main page as a Unicode dialog */              \
+    X(getACP, GetACP)                                                                  \
     X(createDirectoryW, CreateDirectoryW)                                              \
+    X(dialogBoxParamW, DialogBoxParamW) \
+                                                                                       \
+    /* the uninstaller's temporary copy, its log, and one removal at a time */         \
     X(readFile, ReadFile)                                                              \
     X(genRandom, SystemFunction036) /* RtlGenRandom, of advapi32 */                    \
     X(getFullPathNameW, GetFullPathNameW)

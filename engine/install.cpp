@@ -69,7 +69,7 @@ static void protectProgram(const char* path) {
 static void desktopLinkTo(const char* viewerPath, const char* earlierFolder) {
     char workDir[kPathSize];
     copyBounded(workDir, viewerPath, kMessageChars);
-    char* lastSep = strrchr(workDir, '\\');
+    char* lastSep = lastBackslash(workDir);
     if (lastSep) {
         *lastSep = '\0';
     }

@@ -55,12 +55,18 @@ void protectNewFolders(const char* firstNew, const char* target) {
     }
     setAccessList(firstNew, kNewFolderAccess);
     char folder[kPathSize];
-    for (size_t i = start + 1; target[i - 1] != '\0' && i < sizeof folder; i++) {
-        bool endOfName = target[i] == '\\' || target[i] == '\0';
-        if (endOfName && target[i - 1] != '\\') {
-            memcpy(folder, target, i);
-            folder[i] = '\0';
+    // Letter by letter: the second byte of a two-byte letter may be 0x5C.
+    bool afterName = false;
+    for (const char* p = target + start;; p = nextLetter(p)) {
+        size_t length = (size_t)(p - target);
+        if ((*p == '\\' || *p == '\0') && afterName && length < sizeof folder) {
+            memcpy(folder, target, length);
+            folder[length] = '\0';
             setAccessList(folder, kNewFolderAccess);
         }
+        if (*p == '\0') {
+            break;
+        }
+        afterName = *p != '\\';
     }
 }

@@ -12,16 +12,16 @@
 
 static const char kInfoAddress[] = "https://www.tamberlin.example/orvel-view-demo/";
 
-// The uninstaller's path is cut after kUninstallerPathLimit characters and
-// stays terminated; its buffer has ten positions to spare.
-static const int kUninstallerPathSize = 522;
-static const int kUninstallerPathLimit = 512;
+// The uninstaller's path is cut after kUninstallerPathLimit bytes and stays
+// terminated; its buffer has ten positions to spare. The longest folder the
+// rules accept, 246 letters of up to three bytes (UTF-8), fits whole.
+static const int kUninstallerPathSize = 1034;
+static const int kUninstallerPathLimit = 1024;
 
 // folder\ovremove.exe, with one separator, into out (kUninstallerPathSize).
 static void uninstallerPath(const char* folder, char* out) {
     memset(out, 0, kUninstallerPathSize);
-    size_t len = strlen(folder);
-    const char* sep = (len > 0 && folder[len - 1] == '\\') ? "" : "\\";
+    const char* sep = endsWithBackslash(folder) ? "" : "\\";
     snprintf(out, kUninstallerPathLimit + 1, "%s%s%s", folder, sep, OV_UNINSTALLER_FILE_NAME);
 }
 

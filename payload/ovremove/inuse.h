@@ -6,4 +6,4 @@
 // again. True once it is not in use (or there is no folder), false when the
 // user cancels. Unattended nobody is asked: false at once, and the log says
 // why.
-bool viewerClosed(const char* folder);
+bool viewerClosed(const wchar_t* folder);

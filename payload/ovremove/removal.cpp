@@ -268,12 +268,10 @@ static void removeDesktopLinks(const Programs& p, RemovalOutcome* out) {
         ours[i] = desktopLinkPath(kDesktops[i], links[i], kPathSize) && pathMayExist(links[i]) &&
                   linkMatch(links[i], p.viewer) != kLinkLeadsElsewhere;
     }
-    // A viewer path the code page cannot hold has no link of the installer's
-    // leading to it; the search is left out then, and a link found above is
-    // named as not removed.
-    char viewer[kNarrowPathSize];
-    for (int attempt = 0; attempt < 4 && exactAnsi(p.viewer, viewer, sizeof viewer); attempt++) {
-        if (desktopShortcut(nullptr, viewer, OV_DESKTOP_LINK, nullptr, nullptr, true) != kDesktopItemExists) {
+    // The search and the links' targets are wide texts: no folder name is
+    // converted to the 8-bit code page and back.
+    for (int attempt = 0; attempt < 4; attempt++) {
+        if (removeDesktopShortcut(nullptr, p.viewer, OV_WIDE(OV_DESKTOP_LINK)) != kDesktopItemExists) {
             break;
         }
     }

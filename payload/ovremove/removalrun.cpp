@@ -13,11 +13,10 @@
 #include "removal.h"
 #include "removallog.h"
 
-// The viewer's in-use check takes 8-bit paths; a folder the code page
-// cannot hold was never one the installer made, and is not checked.
+// The viewer's in-use check works on the wide path: an installation moved
+// to a folder the code page cannot hold is checked as well.
 bool viewerClosedIn(const wchar_t* folder) {
-    char narrow[kNarrowPathSize];
-    return !exactAnsi(folder, narrow, sizeof narrow) || viewerClosed(narrow);
+    return viewerClosed(folder);
 }
 
 // A running viewer: declined when the user cancelled, and unattended (where

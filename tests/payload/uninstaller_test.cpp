@@ -585,6 +585,44 @@ TEST_F(UninstallTest, NamesWhatItCouldNotRemove) {
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }
 
+// An installation moved to a folder whose name the code page (1252 here)
+// cannot hold: the check for a running viewer works on the wide path, so the
+// uninstaller still asks, and Cancel removes nothing.
+TEST_F(UninstallTest, AsksToCloseTheViewerAlsoInAFolderTheCodePageLacks) {
+    const std::wstring wideTarget(target.begin(), target.end());
+    const std::wstring moved = std::wstring(root.begin(), root.end()) + L"\\\u041f\u0440\u043e\u0441\u043c\u043e\u0442\u0440";
+    ASSERT_TRUE(MoveFileW(wideTarget.c_str(), moved.c_str()));
+    {
+        DrivenProgram viewerProgram;
+        ASSERT_TRUE(viewerProgram.start(L"\"" + moved + L"\\oview.exe\"")) << viewerProgram.failure;
+        HWND viewer =
+            viewerProgram.waitForWindow([](HWND w) { return className(w) == "OrvelViewMain"; }, "viewer", kBoundMs);
+        ASSERT_NE(viewer, nullptr) << viewerProgram.failure;
+
+        programs.emplace_back();
+        DrivenProgram& uninstaller = programs.back();
+        ASSERT_TRUE(uninstaller.start(L"\"" + moved + L"\\ovremove.exe\"")) << uninstaller.failure;
+        HWND box = boxOf(uninstaller);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(control(box, IDYES)) << readMessageBox(box).text;
+        pressButton(box, IDYES);
+        box = nextBox(uninstaller, box);
+        ASSERT_NE(box, nullptr);
+        std::string text = readMessageBox(box).text;
+        EXPECT_TRUE(contains(text, "is in use and cannot be removed.")) << text;
+        EXPECT_TRUE(control(box, IDRETRY) && control(box, IDCANCEL)) << text;
+        pressButton(box, IDCANCEL);
+        EXPECT_EQ(exitOf(uninstaller), 2);
+        EXPECT_NE(GetFileAttributesW((moved + L"\\oview.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_NE(GetFileAttributesW((moved + L"\\ovremove.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_TRUE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+        PostMessageA(viewer, WM_CLOSE, 0, 0);
+        EXPECT_EQ(exitOf(viewerProgram), 0);
+    }
+    ASSERT_TRUE(MoveFileW(moved.c_str(), wideTarget.c_str()));
+    expectInstallationWhole();
+}
+
 TEST_F(UninstallTest, AsksToCloseTheRunningViewerBeforeRemovingAnything) {
     // The installed viewer, open on a file of the user's, holds its own file.
     std::string document = root + "\\notes.txt";

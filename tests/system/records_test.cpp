@@ -116,14 +116,19 @@ TEST_F(RecordsTest, ShortcutThatNoFolderTakesDoesNotCount) {
     EXPECT_FALSE(fileExists(userStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
 }
 
-// The path is formatted with a limit: cut after 512 characters, terminated.
-TEST_F(RecordsTest, AnOverlongUninstallerPathIsCutAfter512Characters) {
+// The path is formatted with a limit: cut after 1024 bytes, terminated. The
+// longest folder the rules accept (246 letters, three bytes each in UTF-8)
+// stays whole.
+TEST_F(RecordsTest, AnOverlongUninstallerPathIsCutAfter1024Bytes) {
     Override<decltype(os.coCreateInstance)> c{os.coCreateInstance, noLinkObject};
-    std::string folder = "c:\\" + std::string(600, 'f');
+    std::string folder = "c:\\" + std::string(1100, 'f');
     Payload v = viewer();
     installTool.registerUninstall(HKEY_CURRENT_USER, folder.c_str(), v.bytes, v.size);
-    EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), folder.substr(0, 512));
-    EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "UninstallString"), "\"" + folder.substr(0, 512) + "\"");
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), folder.substr(0, 1024));
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "UninstallString"), "\"" + folder.substr(0, 1024) + "\"");
+    std::string longest = "c:\\" + std::string(738 - 3, 'g');
+    installTool.registerUninstall(HKEY_CURRENT_USER, longest.c_str(), v.bytes, v.size);
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), longest + "\\ovremove.exe");
 }
 
 namespace {
