@@ -1,6 +1,7 @@
-// The base library's console state: the status line and text colours. Only
-// the command-line toolkit sets the console up; without that, colour changes
-// are remembered but touch nothing.
+// The base library's console state: the status line and text colours. Error
+// reports (report.cpp) clear the status line and colour their text with it.
+// Nothing in this tree records a console handle, so in the installer, the
+// uninstaller and the tests colour changes are remembered but touch nothing.
 #pragma once
 
 const int kStatusTexts = 4;

@@ -6,6 +6,7 @@
 #include "oscalls.h"
 #include "pathutil.h"
 #include "report.h"
+#include "results.h"
 
 // Scratch buffers shared by the library's path routines; not re-entrant.
 static char workPath[kWorkPathSize];
@@ -36,9 +37,9 @@ static int makeFolder(const char* folder, bool wholeFolderPart, void*) {
     }
     if (!os.createDirectory(folder, nullptr)) {
         reportError("cannot create dir: %s\n", folder);
-        return 9;
+        return kResultFailed;
     }
-    return 0;
+    return kResultOk;
 }
 
 // Calls visit, outermost first, for each folder of filePath's folder part
@@ -48,7 +49,8 @@ typedef int (*FolderVisit)(const char* folder, bool wholeFolderPart, void* conte
 
 static int forEachMissingFolder(const char* filePath, FolderVisit visit, void* context) {
     copyBounded(workPath, filePath, kWorkPathSize);
-    char* lastSep = strrchr(workPath, '\\');
+    // Letter by letter: the second byte of a two-byte letter may be 0x5C.
+    char* lastSep = lastBackslash(workPath);
     if (!lastSep) {
         return 0;
     }
@@ -56,7 +58,8 @@ static int forEachMissingFolder(const char* filePath, FolderVisit visit, void* c
 
     if (workPath[0] != '\0') {
         // A backslash in the first position never ends a prefix.
-        for (char* sep = strchr(workPath + 1, '\\'); sep; sep = strchr(sep + 1, '\\')) {
+        for (char* sep = findBackslash(const_cast<char*>(nextLetter(workPath))); sep;
+             sep = findBackslash(sep + 1)) {
             size_t len = (size_t)(sep - workPath);
             memcpy(prefixBuffer, workPath, len);
             prefixBuffer[len] = '\0';

@@ -4,9 +4,9 @@
 const int kWorkPathSize = 4096;
 
 // Creates every missing folder of filePath's folder part, outermost first.
-// The last component is the file and is never created. 0 when every folder
-// exists afterwards (or there is no folder part); 9 when one could not be
-// created, after reporting it through reportError.
+// The last component is the file and is never created. kResultOk when every
+// folder exists afterwards (or there is no folder part); kResultFailed when
+// one could not be created, after reporting it through reportError.
 int createOutDirTree(const char* filePath);
 
 // The outermost folder that createOutDirTree(filePath) would create now, in

@@ -8,3 +8,5 @@
 // file, a read-only one or one in a folder without rights is not in use:
 // those fail for reasons that closing a program does not mend.
 bool fileInUse(const char* path);
+// The same for a wide path, which may hold any letter.
+bool fileInUse(const wchar_t* path);

@@ -1,5 +1,8 @@
-// The base library's process-wide switches. Only the command-line toolkit sets
-// them; in the installer they all stay zero.
+// The base library's process-wide switches, read by error reporting
+// (report.cpp: noerr, echoonerr, the command line) and folder-tree creation
+// (dirtree.cpp: debug, verbose traces). No program in this tree sets them, so
+// in the installer and the uninstaller they all stay zero; the base library's
+// tests set them to see the traces and echoes.
 #pragma once
 
 struct LibOptions {

@@ -10,6 +10,8 @@
 // - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, LocalFree,
 //   CloseHandle;
 // - GetLastError, GetCommandLineA/W, GetDesktopWindow, GetCurrentProcess(Id);
+// - GetCPInfo, read once for the code page's lead bytes: without it the
+//   code page is taken to have none;
 // - the installer's elevation query and its clock, which only the log reads;
 // - ReleaseMutex;
 // - looking up SetDefaultDllDirectories: without it, an older system searches
@@ -22,6 +24,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <ntsecapi.h>
 #include <sddl.h>
 #include <stdio.h>
 
@@ -98,9 +101,20 @@
     X(shGetPathFromIDListW, SHGetPathFromIDListW)                                      \
     X(wideCharToMultiByte, WideCharToMultiByte)                                        \
                                                                                        \
-    /* the installer's log, and its one-installation-at-a-time lock */                \
+    /* the installer's log, and its one-installation-at-a-time lock */                 \
     X(writeFile, WriteFile)                                                            \
     X(createMutexW, CreateMutexW)                                                      \
+                                                                                       \
+    /* folder names in every code page: which one the system uses, shortcut */         \
+    /* folders by their wide names, the main page as a Unicode dialog */               \
+    X(getACP, GetACP)                                                                  \
+    X(createDirectoryW, CreateDirectoryW)                                              \
+    X(dialogBoxParamW, DialogBoxParamW)                                                \
+                                                                                       \
+    /* the uninstaller's temporary copy, its log, and one removal at a time */         \
+    X(readFile, ReadFile)                                                              \
+    X(genRandom, SystemFunction036) /* RtlGenRandom, of advapi32 */                    \
+    X(getFullPathNameW, GetFullPathNameW)                                              \
                                                                                        \
     /* what the uninstaller may remove: folders as the file system resolves */         \
     /* them, the system's known folders, the uninstall entry with its subkeys, */      \

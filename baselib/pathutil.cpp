@@ -15,11 +15,53 @@ void copyBounded(char* dst, const char* src, int size) {
     dst[n] = '\0';
 }
 
-bool isUncRoot(const char* path) {
+const char* nextLetter(const char* p, const LeadBytes& lead) {
+    if (lead.lead[(unsigned char)p[0]] && p[1] != '\0') {
+        return p + 2;
+    }
+    return p + 1;
+}
+
+const char* findBackslash(const char* text, const LeadBytes& lead) {
+    for (const char* p = text; *p; p = nextLetter(p, lead)) {
+        if (*p == '\\') {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+char* findBackslash(char* text, const LeadBytes& lead) {
+    return const_cast<char*>(findBackslash(const_cast<const char*>(text), lead));
+}
+
+const char* lastBackslash(const char* text, const LeadBytes& lead) {
+    const char* last = nullptr;
+    for (const char* p = text; *p; p = nextLetter(p, lead)) {
+        if (*p == '\\') {
+            last = p;
+        }
+    }
+    return last;
+}
+
+char* lastBackslash(char* text, const LeadBytes& lead) {
+    return const_cast<char*>(lastBackslash(const_cast<const char*>(text), lead));
+}
+
+bool endsWithBackslash(const char* text, const LeadBytes& lead) {
+    const char* last = nullptr;
+    for (const char* p = text; *p; p = nextLetter(p, lead)) {
+        last = p;
+    }
+    return last && *last == '\\';
+}
+
+bool isUncRoot(const char* path, const LeadBytes& lead) {
     if (path[0] != '\\' || path[1] != '\\') {
         return false;
     }
-    const char* sep = strchr(path + 2, '\\');
+    const char* sep = findBackslash(path + 2, lead);
     if (!sep) {
         return true;
     }
@@ -46,8 +88,20 @@ template <typename Char> static bool driveRoot(const Char* folder) {
     return textLength(folder) == 2 && folder[1] == Char(':');
 }
 
-void stripTrailingBackslashes(char* folder) {
-    stripBackslashes(folder);
+void stripTrailingBackslashes(char* folder, const LeadBytes& lead) {
+    // The run of backslashes at the end, found letter by letter.
+    char* run = nullptr;
+    char* p = folder;
+    for (; *p; p = const_cast<char*>(nextLetter(p, lead))) {
+        if (*p != '\\') {
+            run = nullptr;
+        } else if (!run) {
+            run = p;
+        }
+    }
+    if (run) {
+        *run = '\0';
+    }
 }
 
 void stripTrailingBackslashes(wchar_t* folder) {

@@ -7,7 +7,7 @@
 function(ov_product_target target)
   target_compile_options(${target} PRIVATE
     -fno-exceptions -fno-rtti
-    -Wall -Wextra -Wformat=2 -Werror=format-security -Werror=format-nonliteral
+    -Wall -Wextra -Wshadow -Wformat=2 -Werror=format-security -Werror=format-nonliteral
     -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
   target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 endfunction()

@@ -24,6 +24,7 @@
 #include "productnames.h"
 #include "protection.h"
 #include "regread.h"
+#include "results.h"
 #include "shortcut.h"
 #include "wholefile.h"
 
@@ -36,8 +37,8 @@ int showInstallError(const char* fmt, ...) {
     return 0;
 }
 
-static int showCannotFullyWrite(const char* path) {
-    return showInstallError(
+static void showCannotFullyWrite(const char* path) {
+    showInstallError(
         "Cannot fully write to:\n%s\nMaybe the disk is full?\nPlease cleanup the target volume\n"
         "or try a different folder.",
         path);
@@ -70,7 +71,7 @@ static void protectProgram(const char* path) {
 static void desktopLinkTo(const char* viewerPath, const char* earlierFolder) {
     char workDir[kPathSize];
     copyBounded(workDir, viewerPath, kMessageChars);
-    char* lastSep = strrchr(workDir, '\\');
+    char* lastSep = lastBackslash(workDir);
     if (lastSep) {
         *lastSep = '\0';
     }
@@ -79,6 +80,7 @@ static void desktopLinkTo(const char* viewerPath, const char* earlierFolder) {
         snprintf(earlierViewer, sizeof earlierViewer, "%s\\%s", earlierFolder, OV_VIEWER_FILE_NAME);
         desktopShortcut(GetDesktopWindow(), earlierViewer, OV_DESKTOP_LINK, nullptr, nullptr, true);
     }
+    // A missing desktop link fails nothing: the Start menu has one.
     desktopShortcut(GetDesktopWindow(), viewerPath, OV_DESKTOP_LINK, workDir, "", false);
 }
 
@@ -150,6 +152,9 @@ int installTargetFolder() {
     logLine("record HKEY_CURRENT_USER\\%s %s = %s", OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE, target);
     rc = installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size, createdFolders);
     logLine("uninstall entry HKEY_LOCAL_MACHINE\\%s: %s", OV_UNINSTALL_KEY, rc == 0 ? "written" : "incomplete");
+    // Details of the entry; one that is missing leaves the program usable.
+    rc = installTool.describeUninstall(HKEY_LOCAL_MACHINE, target, (long long)viewer.size + uninstaller.size);
+    logLine("uninstall entry details: %s", rc == 0 ? "written" : "incomplete");
 
     startMenuShortcut(OV_START_MENU_FOLDER, OV_VIEWER_LINK, viewerPath);
     if (installerState.desktopIcon) {
@@ -160,5 +165,5 @@ int installTargetFolder() {
 }
 
 int runInstallation() {
-    return installTargetFolder() == kInstallExitInstalled ? 0 : 9;
+    return installTargetFolder() == kInstallExitInstalled ? kResultOk : kResultFailed;
 }

@@ -18,7 +18,7 @@ bool isRefusal(int exitCode);
 // full (a program not written whole) or failed (exitcodes.h).
 int installTargetFolder();
 
-// The same as 0 when installed, 9 when a step failed.
+// The same as kResultOk when installed, kResultFailed when a step failed.
 int runInstallation();
 
 // Shows a failure of the installation; returns 0 once the box is closed.

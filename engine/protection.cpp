@@ -8,6 +8,7 @@
 #include "oscalls.h"
 #include "pathsize.h"
 #include "pathutil.h"
+#include "results.h"
 
 const char kNewFolderAccess[] =
     "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x1200af;;;BU)(A;OICIIO;0x1200a9;;;BU)(A;OICIIO;FA;;;CO)";
@@ -16,12 +17,12 @@ const char kProgramAccess[] = "D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200a9;;;BU)";
 int setAccessList(const char* path, const char* sddl) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!os.convertSecurityDescriptor(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
-        return 9;
+        return kResultFailed;
     }
     // "P" in the text marks the list protected: nothing is inherited any more.
     BOOL set = os.setFileSecurity(path, DACL_SECURITY_INFORMATION, descriptor);
     LocalFree(descriptor);
-    return set ? 0 : 9;
+    return set ? kResultOk : kResultFailed;
 }
 
 bool inProgramFiles(const char* folder) {
@@ -54,12 +55,18 @@ void protectNewFolders(const char* firstNew, const char* target) {
     }
     setAccessList(firstNew, kNewFolderAccess);
     char folder[kPathSize];
-    for (size_t i = start + 1; target[i - 1] != '\0' && i < sizeof folder; i++) {
-        bool endOfName = target[i] == '\\' || target[i] == '\0';
-        if (endOfName && target[i - 1] != '\\') {
-            memcpy(folder, target, i);
-            folder[i] = '\0';
+    // Letter by letter: the second byte of a two-byte letter may be 0x5C.
+    bool afterName = false;
+    for (const char* p = target + start;; p = nextLetter(p)) {
+        size_t length = (size_t)(p - target);
+        if ((*p == '\\' || *p == '\0') && afterName && length < sizeof folder) {
+            memcpy(folder, target, length);
+            folder[length] = '\0';
             setAccessList(folder, kNewFolderAccess);
         }
+        if (*p == '\0') {
+            break;
+        }
+        afterName = *p != '\\';
     }
 }

@@ -12,7 +12,8 @@ extern const char kNewFolderAccess[];
 extern const char kProgramAccess[];
 
 // Gives path the access list written in sddl in place of what it inherited.
-// 0 when set; 9 when not (nothing is shown: the installation goes on).
+// kResultOk when set; kResultFailed when not (nothing is shown: the
+// installation goes on).
 int setAccessList(const char* path, const char* sddl);
 
 // True when folder is the Program Files folder or lies below it, where

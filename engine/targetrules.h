@@ -1,24 +1,61 @@
 // The rules a target folder must pass before anything is installed.
 #pragma once
 
+#include "pathutil.h"
+
 // Caption of every refusal of a folder the user gave.
 extern const char kWrongPathCaption[];
 
-// A bare drive "d:" becomes "d:\ovdemo", a drive root "E:\" becomes "E:\ovdemo";
-// anything else stays. folder has room for at least 7 more characters.
+// The folder as Windows resolves it, in place, for a text that begins with a
+// drive letter, a colon and a backslash (any other stays as it is, for the
+// drive-letter rule): forward slashes become backslashes, doubled and
+// trailing backslashes and "." go, ".." takes back the name before it, and
+// the dots at the end of a name go ("C:\dot1\ovdemo." names C:\dot1\ovdemo).
+// The rules, the installation, its records and its links all use this text.
+void normaliseTargetFolder(char* folder, const LeadBytes& lead = ansiLeadBytes());
+
+// Normalises folder, then completes it: a bare drive "d:" becomes
+// "d:\ovdemo", a drive root "E:\" (or "E:\\") becomes "E:\ovdemo"; anything
+// else stays. folder has room for at least 7 more characters.
 void completeTargetFolder(char* folder);
+
+// What makes a name of the folder one that Windows cannot create.
+enum FolderNameFault {
+    kFolderNameUsable = 0,
+    kFolderNameDevice,          // CON, NUL, COM1.txt...: a device's name
+    kFolderNameForbiddenLetter, // < > : " | ? * or a control character (a tab)
+    kFolderNameEndsInBlank,     // Windows drops the blank: another folder
+    kFolderNameDotsOnly,        // "...": no name once its dots are dropped
+};
+
+// The first name after the drive of a normalised folder that Windows cannot
+// create, copied into name (size bytes, empty when there is none).
+FolderNameFault findUnusableName(const char* folder, char* name, int size,
+                                 const LeadBytes& lead = ansiLeadBytes());
+
+// The longest folder, in UTF-16 letters, whose programs' paths the 8-bit
+// calls still take: the folder, "\ovremove.exe" and the terminator within
+// MAX_PATH (260).
+const int kLongestFolderLetters = 260 - 1 - 13;
 
 // True when text begins with an ASCII letter, a colon and a backslash.
 bool startsWithDriveLetter(const char* text);
 
-// Refuse targetFolder (message box, 9) unless it starts with a drive letter.
+// Refuse targetFolder (message box, kResultFailed) unless it starts with a
+// drive letter and names a folder Windows can create (checkFolderNames).
 int checkDriveLetter();
 
+// Refuse targetFolder (message box under "Wrong Installation Path",
+// kResultFailed) when one of its names cannot be a folder's, when it is too
+// long for the 8-bit calls, or when it or a folder on its way is an existing
+// file. Creates nothing.
+int checkFolderNames();
+
 // Prove that targetFolder can be created and written (0) or refuse it
-// (message box, 9). A folder made only for the probe is removed again.
+// (message box, kResultFailed). A folder made only for the probe is removed again.
 int probeTargetFolder();
 
-// Refuse targetFolder (message box, 9) while a running program holds the
+// Refuse targetFolder (message box, kResultFailed) while a running program holds the
 // oview.exe or ovremove.exe in it, which the installation must replace: the
 // user closes it and presses the install button again.
 int checkProgramsNotInUse();
@@ -27,7 +64,7 @@ int checkProgramsNotInUse();
 extern const char kCannotWriteCaption[];
 
 // Refuses targetFolder as one that cannot be written: shows the message
-// formatted from fmt under kCannotWriteCaption and returns 9.
+// formatted from fmt under kCannotWriteCaption and returns kResultFailed.
 int refuseUnwritableFolder(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // 1 when path names an existing file, or with acceptFolders any existing

@@ -1,15 +1,23 @@
-// The installer's one state record, shared by the page loop, the pages, the
-// folder chooser and the installation engine. All zero at process start.
+// The installer's one state record. The page loop (winmain.cpp) reads pageId
+// and nextStep, which the pages set; the pages keep the folder text, the
+// desktop switch and their painting resources here; the folder chooser leaves
+// its pick in chosenFolder; the engine's folder rules (probe.cpp,
+// programsinuse.cpp) and the installation sequence read targetFolder and
+// desktopIcon, and the probe hands firstNewFolder to the sequence. All zero
+// at process start.
 #pragma once
 
 #include <windows.h>
+
+#include "codepage.h"
 
 // The longest folder the page accepts is 551 characters: the field is read
 // with this limit, terminator included. Every installation path and message
 // is sized so that such a folder is never cut.
 const int kFolderFieldLimit = 552;
-// A folder text: the field's limit and ten spare characters.
-const int kFolderBufferSize = 562;
+// A folder text in the 8-bit code page: the field's 551 letters at up to
+// three bytes each (UTF-8) and ten spare bytes.
+const int kFolderBufferSize = kAnsiBytesPerWide * (kFolderFieldLimit - 1) + 11;
 
 // The steps a page hands to the page loop through nextStep.
 const int kShowNextPage = 3; // show the page that pageId names

@@ -28,7 +28,7 @@ static void installToField(HWND page) {
     installerState.desktopIcon = IsDlgButtonChecked(page, IDC_DESKTOP_ICON) == BST_CHECKED;
     WCHAR typed[kFolderFieldLimit];
     GetDlgItemTextW(page, IDC_FOLDER, typed, kFolderFieldLimit);
-    if (!folderNameToAnsi(typed, installerState.targetFolder, kFolderFieldLimit)) {
+    if (!folderNameToAnsi(typed, installerState.targetFolder, kFolderBufferSize)) {
         return;
     }
     int rc = installSequence();
@@ -52,7 +52,7 @@ static void installToProgramFiles(HWND page) {
     char folder[512];
     installTool.getProgramFilesDir(folder, sizeof folder);
     size_t length = strlen(folder);
-    if (length > 0 && folder[length - 1] != '\\' && length + 1 < sizeof folder) {
+    if (length > 0 && !endsWithBackslash(folder) && length + 1 < sizeof folder) {
         folder[length++] = '\\';
         folder[length] = '\0';
     }

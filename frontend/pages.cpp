@@ -8,10 +8,11 @@
 #include "installtool.h"
 #include "pagelayout.h"
 #include "pathutil.h"
+#include "productnames.h"
 #include "resource.h"
 
-static const char kTitleText[] = "Pro Demo Installer 1.5.8.3";
-static const char kDefaultFolder[] = "c:\\app\\ovdemo";
+static const char kTitleText[] = "Pro Demo Installer " OV_VERSION_TEXT;
+static const char kDefaultFolder[] = "c:\\app\\" OV_DEFAULT_FOLDER_NAME;
 static const char kInstallToFormat[] = "Install to %s";
 static const char kOldSystemText[] = "[cannot use C:\\Program Files on old operating system]";
 static const char kInitialNote[] =

@@ -30,7 +30,9 @@ void runPageLoop() {
     while (installerState.nextStep != kEndLoop) {
         int shownPage = installerState.pageId;
         int stepBefore = installerState.nextStep;
-        os.dialogBoxParam(installerState.instance, MAKEINTRESOURCEA(shownPage), nullptr, pageProc, 0);
+        // A Unicode dialog: on Windows an 8-bit one keeps its folder field's
+        // text in the code page, bending letters it lacks as they are typed.
+        os.dialogBoxParamW(installerState.instance, MAKEINTRESOURCEW(shownPage), nullptr, pageProc, 0);
         // Every page that was shown leaves a new step or page behind when it
         // closes; one that left both alone never opened, and would not open
         // next time either.

@@ -1,30 +1,18 @@
 #include <shlobj.h>
 #include <wchar.h>
 
+#include "codepage.h"
+#include "installlog.h"
 #include "installtool.h"
 #include "linkbuilder.h"
 #include "linkfolder.h"
 #include "linktarget.h"
-#include "installlog.h"
 #include "oscalls.h"
 #include "shellname.h"
 #include "shortcut.h"
 
-static const int kFolderPathSize = 512;
 static const int kWideTextSize = 512;
 static const int kDisplayNameSize = 200;
-
-// Appends src to dst (capacity wide characters); false, with dst unchanged,
-// when it does not fit.
-static bool appendWide(WCHAR* dst, int capacity, const WCHAR* src) {
-    size_t have = wcslen(dst);
-    size_t add = wcslen(src);
-    if (have + add >= (size_t)capacity) {
-        return false;
-    }
-    wmemcpy(dst + have, src, add + 1);
-    return true;
-}
 
 // Looks through the items of folder that are not folders themselves for one
 // that shows exactly the wanted name and, when linkTarget is given, is a shell
@@ -93,51 +81,60 @@ static bool findDesktopItem(HWND owner, IMalloc* alloc, const WCHAR* wanted, con
     return isFound;
 }
 
-int desktopShortcut(HWND owner, const char* target, const char* name, const char* workDir,
-                    const char* arguments, bool remove) {
-    int csidl = installTool.isAsAdmin() ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_DESKTOP;
-
+int removeDesktopShortcut(HWND owner, const WCHAR* target, const WCHAR* name) {
+    // Removing deletes only our own shortcut: a shell link to target. Without
+    // a target there is nothing that can be ours.
+    if (!target || target[0] == L'\0' || !name || name[0] == L'\0') {
+        return kDesktopDone;
+    }
     IMalloc* alloc = nullptr;
     if (os.shGetMalloc(&alloc) != S_OK) {
         alloc = nullptr;
     }
-    char folder[kFolderPathSize];
-    bool hasFolder = linkFolderPath(csidl, folder, sizeof folder);
-    WCHAR linkPath[kWideTextSize] = L"";
-    if (hasFolder && os.multiByteToWideChar(CP_ACP, 0, folder, -1, linkPath, kWideTextSize) <= 0) {
-        hasFolder = false;
-    }
-    WCHAR wanted[kWideTextSize] = L"";
-    if (os.multiByteToWideChar(CP_ACP, 0, name, -1, wanted, kWideTextSize) <= 0) {
-        wanted[0] = L'\0';
-    }
-
-    // Removing deletes only our own shortcut: a shell link to target. Without
-    // a target there is nothing that can be ours.
-    WCHAR linkTarget[kWideTextSize] = L"";
-    if (remove && (!target || os.multiByteToWideChar(CP_ACP, 0, target, -1, linkTarget, kWideTextSize) <= 0 ||
-                   linkTarget[0] == L'\0')) {
-        if (alloc) {
-            alloc->Release();
-        }
-        return kDesktopDone;
-    }
-
     WCHAR found[kWideTextSize] = L"";
-    bool isFound = wanted[0] != L'\0' && findDesktopItem(owner, alloc, wanted, remove ? linkTarget : nullptr, found);
+    bool isFound = findDesktopItem(owner, alloc, name, target, found);
     if (alloc) {
         alloc->Release();
     }
-
-    if (isFound) {
-        if (remove && !os.deleteFileW(found)) {
-            return kDesktopDone; // still there: nothing was removed
-        }
-        logWide(remove ? "desktop shortcut deleted: " : "desktop item of that name left as it is: ", found);
+    if (isFound && os.deleteFileW(found)) {
+        logWide("desktop shortcut deleted: ", found);
         return kDesktopItemExists;
     }
+    return kDesktopDone; // nothing found, or still there: nothing was removed
+}
+
+int desktopShortcut(HWND owner, const char* target, const char* name, const char* workDir,
+                    const char* arguments, bool remove) {
+    WCHAR wanted[kWideTextSize] = L"";
+    if (!ansiToWide(name, wanted, kWideTextSize)) {
+        wanted[0] = L'\0';
+    }
     if (remove) {
-        return kDesktopDone;
+        WCHAR linkTarget[kWideTextSize] = L"";
+        if (!target || !ansiToWide(target, linkTarget, kWideTextSize)) {
+            return kDesktopDone;
+        }
+        return removeDesktopShortcut(owner, linkTarget, wanted);
+    }
+
+    int csidl = installTool.isAsAdmin() ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_DESKTOP;
+    IMalloc* alloc = nullptr;
+    if (os.shGetMalloc(&alloc) != S_OK) {
+        alloc = nullptr;
+    }
+    // The desktop's path as wide text: a profile or a redirected desktop may
+    // have letters the 8-bit code page lacks.
+    WCHAR linkPath[kWideTextSize] = L"";
+    bool hasFolder = linkFolderPath(csidl, linkPath, kWideTextSize);
+
+    WCHAR found[kWideTextSize] = L"";
+    bool isFound = wanted[0] != L'\0' && findDesktopItem(owner, alloc, wanted, nullptr, found);
+    if (alloc) {
+        alloc->Release();
+    }
+    if (isFound) {
+        logWide("desktop item of that name left as it is: ", found);
+        return kDesktopItemExists;
     }
 
     // Without its folder, or with a path that does not fit, there is nowhere

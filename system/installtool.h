@@ -7,18 +7,26 @@
 
 const int kVersionTextSize = 100;
 
-// Result codes of the tool's operations.
-enum {
-    kToolOk = 0,
-    kRegKeyFailed = 10,       // key neither created nor opened
-    kRegValueFailed = 11,     // value not set
-    kFolderCapacity = 10,     // buffer below MAX_PATH
-    kFolderNotLocated = 11,
-    kFolderNoPath = 12,
-    kFolderNoAllocator = 13,
-    kShortcutNotSaved = 9,
-    kUninstallIncomplete = 5,
-};
+// Result codes of the tool's operations: 0 (kToolOk) when done, otherwise a
+// code of the operation's own family. Codes of different families may share
+// a value, so a result is compared only with its own family's names.
+const int kToolOk = 0;
+
+// writeRegString, storeInstallDir
+const int kRegKeyFailed = 10;   // key neither created nor opened
+const int kRegValueFailed = 11; // value not set
+
+// getSpecialFolder
+const int kFolderCapacity = 10; // buffer below MAX_PATH
+const int kFolderNotLocated = 11;
+const int kFolderNoPath = 12;
+const int kFolderNoAllocator = 13;
+
+// createShortcut
+const int kShortcutNotSaved = 9;
+
+// registerUninstall
+const int kUninstallIncomplete = 5;
 
 struct InstallTool {
     char versionText[kVersionTextSize];
@@ -29,6 +37,7 @@ struct InstallTool {
     int isAsAdmin() const { return asAdmin; }
 
     int writeRegString(HKEY root, const char* subKey, const char* valueName, const char* text);
+    int writeRegDword(HKEY root, const char* subKey, const char* valueName, DWORD number);
     int getSpecialFolder(int csidl, char* out, int capacity);
     const char* getProgramFilesDir(char* out, int capacity);
     bool hasProgramFilesDir();
@@ -39,6 +48,10 @@ struct InstallTool {
     // createdFolders: the record of the folders the installation created.
     int registerUninstall(HKEY root, const char* folder, const unsigned char* viewerBytes, int viewerSize,
                           const char* createdFolders);
+    // The entry's values beside the seven above, for deployment tools and
+    // the list's details; programBytes is the two programs' size. 0 all were
+    // written, kUninstallIncomplete when one was not.
+    int describeUninstall(HKEY root, const char* folder, long long programBytes);
 
     const char* readVersionStamp(const unsigned char* viewerBytes, int viewerSize);
 };

@@ -7,7 +7,10 @@
 #include "oscalls.h"
 
 bool linkCanHoldTarget(const char* target) {
-    return strlen(target) < MAX_PATH;
+    // Counted in UTF-16 letters, as the link keeps it: a letter of two or
+    // three bytes in the code page is one.
+    int letters = os.multiByteToWideChar(CP_ACP, 0, target, -1, nullptr, 0) - 1;
+    return letters >= 0 && letters < MAX_PATH;
 }
 
 int saveShellLink(const WCHAR* linkPath, const LinkProperties& properties, BOOL remember) {

@@ -13,21 +13,21 @@ void freeShellItem(IMalloc* alloc, LPITEMIDLIST item) {
     }
 }
 
-bool linkFolderPath(int csidl, char* out, int capacity) {
+bool linkFolderPath(int csidl, WCHAR* out, int capacity) {
     if (capacity < MAX_PATH) {
         if (capacity > 0) {
-            out[0] = '\0';
+            out[0] = L'\0';
         }
         return false;
     }
-    out[0] = '\0';
+    out[0] = L'\0';
     LPITEMIDLIST folder = nullptr;
     if (os.shGetSpecialFolderLocation(nullptr, csidl, &folder) != S_OK || !folder) {
         return false;
     }
-    bool hasPath = os.shGetPathFromIDList(folder, out) && out[0] != '\0';
+    bool hasPath = os.shGetPathFromIDListW(folder, out) && out[0] != L'\0';
     if (!hasPath) {
-        out[0] = '\0';
+        out[0] = L'\0';
     }
     IMalloc* alloc = nullptr;
     if (os.shGetMalloc(&alloc) != S_OK) {

@@ -1,30 +1,38 @@
 #include "shortcut.h"
 
 #include <shlobj.h>
-#include <stdio.h>
 
+#include "codepage.h"
+#include "installlog.h"
 #include "installtool.h"
 #include "linkbuilder.h"
 #include "linkfolder.h"
-#include "installlog.h"
 #include "oscalls.h"
 
-// A link path: the special folder's path (MAX_PATH) and a hundred more for
-// the subfolder and the link's name.
-static const int kLinkPathSize = 360;
+// A link path: the special folder's path (MAX_PATH), the subfolder and the
+// link's name, as wide text: the folder may have any letter.
 static const int kWideLinkPathSize = 512;
+static const int kNameSize = 128;
 
 int InstallTool::createShortcut(int csidl, const char* subFolder, const char* linkName, const char* target) {
-    char folder[MAX_PATH];
-    if (!linkFolderPath(csidl, folder, sizeof folder)) {
+    WCHAR folder[MAX_PATH];
+    if (!linkFolderPath(csidl, folder, MAX_PATH)) {
         return kShortcutNotSaved;
     }
-
-    bool hasSubFolder = subFolder[0] != '\0';
-    char linkPath[kLinkPathSize];
-    int len = snprintf(linkPath, sizeof linkPath, "%s\\%s%s%s.lnk", folder, subFolder,
-                       hasSubFolder ? "\\" : "", linkName);
-    if (len < 0 || len >= (int)sizeof linkPath) {
+    WCHAR wideSub[kNameSize];
+    WCHAR wideName[kNameSize];
+    if (!ansiToWide(subFolder, wideSub, kNameSize) || !ansiToWide(linkName, wideName, kNameSize)) {
+        return kShortcutNotSaved;
+    }
+    bool hasSubFolder = wideSub[0] != L'\0';
+    WCHAR subPath[kWideLinkPathSize] = L"";
+    WCHAR linkPath[kWideLinkPathSize] = L"";
+    bool fits = appendWide(subPath, kWideLinkPathSize, folder) &&
+                (!hasSubFolder || (appendWide(subPath, kWideLinkPathSize, L"\\") &&
+                                   appendWide(subPath, kWideLinkPathSize, wideSub))) &&
+                appendWide(linkPath, kWideLinkPathSize, subPath) && appendWide(linkPath, kWideLinkPathSize, L"\\") &&
+                appendWide(linkPath, kWideLinkPathSize, wideName) && appendWide(linkPath, kWideLinkPathSize, L".lnk");
+    if (!fits) {
         return kShortcutNotSaved; // a cut path would name some other file
     }
     if (!linkCanHoldTarget(target)) {
@@ -33,19 +41,13 @@ int InstallTool::createShortcut(int csidl, const char* subFolder, const char* li
     if (hasSubFolder) {
         // One level only. It usually fails because the folder is there from an
         // earlier run; if it is truly missing, the save below fails instead.
-        char subPath[kLinkPathSize];
-        snprintf(subPath, sizeof subPath, "%s\\%s", folder, subFolder);
-        os.createDirectory(subPath, nullptr);
-    }
-
-    WCHAR widePath[kWideLinkPathSize];
-    if (os.multiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, kWideLinkPathSize) <= 0) {
-        return kShortcutNotSaved;
+        os.createDirectoryW(subPath, nullptr);
     }
     // A Start-menu shortcut has its target and nothing else.
     LinkProperties properties = {target, nullptr, nullptr, nullptr};
-    bool saved = saveShellLink(widePath, properties, TRUE) == kLinkSaved;
-    logLine("shortcut %s -> %s: %s", linkPath, target, saved ? "saved" : "not saved");
+    bool saved = saveShellLink(linkPath, properties, TRUE) == kLinkSaved;
+    logWide(saved ? "shortcut saved: " : "shortcut not saved: ", linkPath);
+    logLine("shortcut target: %s", target);
     return saved ? (int)kToolOk : (int)kShortcutNotSaved;
 }
 

@@ -22,3 +22,8 @@ void startMenuShortcut(const char* subFolder, const char* linkName, const char* 
 // documents, other links and a null target remove nothing and give 0.
 int desktopShortcut(HWND owner, const char* target, const char* name, const char* workDir,
                     const char* arguments, bool remove);
+
+// Removing, with wide texts: deletes the shell link "name" on the user's or
+// all users' desktop that leads to target (one a call). kDesktopItemExists
+// when one was deleted, kDesktopDone otherwise.
+int removeDesktopShortcut(HWND owner, const WCHAR* target, const WCHAR* name);

@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include <string.h>
+#include <wchar.h>
 
 #include "viewtext.h"
 
@@ -42,18 +43,19 @@ static const unsigned char* bytesAt(Document* doc, FileWindow* w, int64_t offset
     return w->base + (offset - w->start);
 }
 
-DWORD documentOpen(Document* doc, const char* path) {
+DWORD documentOpen(Document* doc, const WCHAR* path) {
     memset(doc, 0, sizeof *doc);
-    if (strlen(path) >= sizeof doc->path) {
+    size_t length = wcslen(path);
+    if (length >= sizeof doc->path / sizeof doc->path[0]) {
         return ERROR_FILENAME_EXCED_RANGE;
     }
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return GetLastError();
     }
     doc->file = file;
-    memcpy(doc->path, path, strlen(path) + 1);
+    wmemcpy(doc->path, path, length + 1);
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file, &size)) {
         DWORD err = GetLastError();

@@ -24,7 +24,7 @@ struct Document {
     LineIndex index;      // text files only
     FileWindow shown;     // around the lines on screen
     FileWindow scan;      // where the index grows
-    char path[MAX_PATH];
+    WCHAR path[MAX_PATH];
 };
 
 // A place in the document: a line and the file offset at which it begins.
@@ -35,7 +35,7 @@ struct LineCursor {
 
 // Opens path into doc (which must be closed). Returns 0, or the system error
 // code that says why the file cannot be shown; doc then stays closed.
-DWORD documentOpen(Document* doc, const char* path);
+DWORD documentOpen(Document* doc, const WCHAR* path);
 void documentClose(Document* doc);
 
 // Lines known so far; final once documentComplete.

@@ -5,53 +5,78 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "cmdline.h"
 #include "dllguard.h"
 #include "installtool.h"
 #include "textview.h"
 #include "versionstamp.h"
+#include "viewertitle.h"
 #include "viewercommands.h"
 
 // The version stamp that the installer reads from this program, and that the
 // About box shows. "used" keeps it in the image: nothing refers to it by name,
 // the stamp is found by searching the image.
 __attribute__((used)) static const char versionStamp[] =
-    "$version:vernum=1.5.8,name=oview,title=Orvel View,info=-,os=windows-any,type=Pro Demo,fix=3,date=Feb 11 2014$";
+    "$version:vernum=1.5.8,name=oview,title=" OV_VIEWER_TITLE
+    ",info=-,os=windows-any,type=Pro Demo,fix=3,date=Feb 11 2014$";
 
-static const char kMainClass[] = OV_MAIN_CLASS;
-static const char kAppName[] = "Orvel View";
+// The main window is a Unicode window and every file name is wide text, from
+// the command line to the title: any file name opens, whatever the code page.
+static const WCHAR kMainClass[] = L"" OV_MAIN_CLASS;
+static const char kAppName[] = OV_VIEWER_TITLE;
+static const WCHAR kWideAppName[] = L"" OV_VIEWER_TITLE;
 
 static HWND viewWindow;
 
-static void setTitle(HWND main, const char* path) {
-    char title[MAX_PATH + 32]; // the file's name, a dash and the program's name
-    if (path) {
-        snprintf(title, sizeof title, "%s - %s", baseName(path), kAppName);
-    } else {
-        snprintf(title, sizeof title, "%s", kAppName);
+// Appends src to out (capacity wide characters, terminated), cutting it
+// when it does not fit.
+static void appendCut(WCHAR* out, size_t capacity, const WCHAR* src) {
+    size_t have = wcslen(out);
+    while (*src && have + 1 < capacity) {
+        out[have++] = *src++;
     }
-    SetWindowTextA(main, title);
+    out[have] = L'\0';
+}
+
+static void setTitle(HWND main, const WCHAR* path) {
+    WCHAR title[MAX_PATH + 32] = L""; // the file's name, a dash and the program's name
+    if (path) {
+        appendCut(title, MAX_PATH + 32, baseName(path));
+        appendCut(title, MAX_PATH + 32, L" - ");
+    }
+    appendCut(title, MAX_PATH + 32, kWideAppName);
+    SetWindowTextW(main, title);
 }
 
 // Names the file and says, in the system's words, why it cannot be shown.
-static void showOpenError(HWND main, const char* path, DWORD err) {
-    char reason[512];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, reason,
-                             sizeof reason, nullptr);
-    while (n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n' || reason[n - 1] == ' ')) {
+static void showOpenError(HWND main, const WCHAR* path, DWORD err) {
+    WCHAR reason[512];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, reason,
+                             512, nullptr);
+    while (n > 0 && (reason[n - 1] == L'\r' || reason[n - 1] == L'\n' || reason[n - 1] == L' ')) {
         n--;
     }
-    reason[n] = '\0';
+    reason[n] = L'\0';
     if (n == 0) {
-        snprintf(reason, sizeof reason, "Error %lu.", (unsigned long)err);
+        char number[32];
+        snprintf(number, sizeof number, "Error %lu.", (unsigned long)err);
+        for (n = 0; number[n]; n++) {
+            reason[n] = (WCHAR)number[n];
+        }
+        reason[n] = L'\0';
     }
-    char text[MAX_PATH + 600]; // the path, the reason (512) and the words around them
-    snprintf(text, sizeof text, "Cannot open \"%s\":\r\n%s", path, reason);
-    MessageBoxA(main, text, kAppName, MB_OK | MB_ICONERROR);
+    const size_t size = MAX_PATH + 600; // the path, the reason (512) and the words around them
+    WCHAR text[size] = L"";
+    appendCut(text, size, L"Cannot open \"");
+    appendCut(text, size, path);
+    appendCut(text, size, L"\":\r\n");
+    appendCut(text, size, reason);
+    MessageBoxW(main, text, kWideAppName, MB_OK | MB_ICONERROR);
 }
 
-static bool openFile(HWND main, const char* path) {
+static bool openFile(HWND main, const WCHAR* path) {
     DWORD err = textViewOpen(viewWindow, path);
     if (err) {
         showOpenError(main, path, err);
@@ -62,16 +87,16 @@ static bool openFile(HWND main, const char* path) {
 }
 
 static void chooseAndOpen(HWND main) {
-    char path[MAX_PATH] = "";
-    OPENFILENAMEA ofn = {};
+    WCHAR path[MAX_PATH] = L"";
+    OPENFILENAMEW ofn = {};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = main;
-    ofn.lpstrFilter = "All files (*.*)\0*.*\0Text files (*.txt)\0*.txt\0";
+    ofn.lpstrFilter = L"All files (*.*)\0*.*\0Text files (*.txt)\0*.txt\0";
     ofn.lpstrFile = path;
-    ofn.nMaxFile = sizeof path;
-    ofn.lpstrTitle = "Open";
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrTitle = L"Open";
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (GetOpenFileNameA(&ofn)) {
+    if (GetOpenFileNameW(&ofn)) {
         openFile(main, path);
     }
 }
@@ -86,7 +111,7 @@ static void showAbout(HWND main) {
     readVersionText((const unsigned char*)base, (int)nt->OptionalHeader.SizeOfImage, version);
     char text[kVersionTextSize + 64];
     snprintf(text, sizeof text, "%s\r\nVersion %s", kAppName, version);
-    MessageBoxA(main, text, "About Orvel View", MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(main, text, "About " OV_VIEWER_TITLE, MB_OK | MB_ICONINFORMATION);
 }
 
 static HMENU createMainMenu() {
@@ -95,7 +120,7 @@ static HMENU createMainMenu() {
     AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(file, MF_STRING, kCmdExit, "E&xit");
     HMENU help = CreatePopupMenu();
-    AppendMenuA(help, MF_STRING, kCmdAbout, "&About Orvel View");
+    AppendMenuA(help, MF_STRING, kCmdAbout, "&About " OV_VIEWER_TITLE);
     HMENU bar = CreateMenu();
     AppendMenuA(bar, MF_POPUP, (UINT_PTR)file, "&File");
     AppendMenuA(bar, MF_POPUP, (UINT_PTR)help, "&Help");
@@ -106,7 +131,7 @@ static LRESULT CALLBACK mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CREATE:
         viewWindow = CreateWindowExA(WS_EX_CLIENTEDGE, kTextViewClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
-                                     0, 0, 0, 0, hwnd, nullptr, ((CREATESTRUCTA*)lp)->hInstance, nullptr);
+                                     0, 0, 0, 0, hwnd, nullptr, ((CREATESTRUCTW*)lp)->hInstance, nullptr);
         return viewWindow ? 0 : -1;
     case WM_SIZE:
         MoveWindow(viewWindow, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
@@ -129,28 +154,29 @@ static LRESULT CALLBACK mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         PostQuitMessage(0);
         return 0;
     default:
-        return DefWindowProcA(hwnd, msg, wp, lp);
+        return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     // Users may put files beside the viewer, and every user starts it.
     loadDllsFromSystemFolderOnly();
-    char path[MAX_PATH];
-    int nameLength = fileNameFromCommandLine(commandLine, path, sizeof path);
+    const WCHAR* commandLine = argumentsOf(GetCommandLineW());
+    WCHAR path[MAX_PATH];
+    int nameLength = fileNameFromCommandLine(commandLine, path, MAX_PATH);
 
-    WNDCLASSA wc = {};
+    WNDCLASSW wc = {};
     wc.lpfnWndProc = mainProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
     wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
     wc.lpszClassName = kMainClass;
-    if (!RegisterClassA(&wc) || !registerTextView(instance)) {
+    if (!RegisterClassW(&wc) || !registerTextView(instance)) {
         return 1;
     }
-    HWND main = CreateWindowExA(0, kMainClass, kAppName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 600,
-                                nullptr, createMainMenu(), instance, nullptr);
+    HWND main = CreateWindowExW(0, kMainClass, kWideAppName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800,
+                                600, nullptr, createMainMenu(), instance, nullptr);
     if (!main) {
         return 1;
     }
@@ -168,20 +194,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
     ShowWindow(main, show);
     UpdateWindow(main);
     if (nameLength < 0) {
-        char shown[64];
-        snprintf(shown, sizeof shown, "%.40s...", commandLine);
+        WCHAR shown[48] = L"";
+        appendCut(shown, 41, commandLine);
+        appendCut(shown, 48, L"...");
         showOpenError(main, shown, ERROR_FILENAME_EXCED_RANGE);
     } else if (err) {
         showOpenError(main, path, err);
     }
 
     ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'O', kCmdOpen}};
-    HACCEL accel = CreateAcceleratorTableA(keys, 1);
+    HACCEL accel = CreateAcceleratorTableW(keys, 1);
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (!accel || !TranslateAcceleratorA(main, accel, &msg)) {
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!accel || !TranslateAcceleratorW(main, accel, &msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
     if (accel) {

@@ -220,7 +220,7 @@ static void indexSlice(HWND hwnd) {
     }
 }
 
-DWORD textViewOpen(HWND hwnd, const char* path) {
+DWORD textViewOpen(HWND hwnd, const WCHAR* path) {
     Document fresh;
     DWORD err = documentOpen(&fresh, path);
     if (err) {

@@ -18,4 +18,4 @@ bool registerTextView(HINSTANCE instance);
 
 // Shows the file at path in the view. Returns 0, or the system error code
 // that says why it cannot be shown; the view then keeps what it showed.
-DWORD textViewOpen(HWND view, const char* path);
+DWORD textViewOpen(HWND view, const WCHAR* path);

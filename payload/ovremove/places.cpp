@@ -103,16 +103,3 @@ void displayText(const wchar_t* path, char* out, int size) {
     }
     out[size - 1] = '\0';
 }
-
-bool exactAnsi(const wchar_t* path, char* out, int size) {
-    BOOL usedDefault = FALSE;
-    if (size <= 0) {
-        return false;
-    }
-    int n = os.wideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, out, size, nullptr, &usedDefault);
-    if (n <= 0 || usedDefault) {
-        out[0] = '\0';
-        return false;
-    }
-    return true;
-}

@@ -42,7 +42,3 @@ bool pathMayExist(const wchar_t* path);
 // The path as the 8-bit messages show it (letters the code page lacks
 // become '?'); for display only, never for a file operation.
 void displayText(const wchar_t* path, char* out, int size);
-
-// The path in the system's 8-bit code page, only when every letter converts
-// exactly; false, with out empty, otherwise.
-bool exactAnsi(const wchar_t* path, char* out, int size);

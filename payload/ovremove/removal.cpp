@@ -168,7 +168,7 @@ static RecordState recordOwner(const wchar_t* recordFolder, const wchar_t* folde
 }
 
 static void recordText(HKEY root, const char* key, const char* value, wchar_t* out) {
-    char text[kPathSize];
+    char text[kNarrowPathSize];
     out[0] = L'\0';
     if (readRegText(root, key, value, text, sizeof text) &&
         os.multiByteToWideChar(CP_ACP, 0, text, -1, out, kPathSize) <= 0) {
@@ -187,7 +187,9 @@ static RecordState installDirRecord(const wchar_t* folder, const wchar_t* ownPat
     return recordOwner(named, folder, ownPath);
 }
 
-// The uninstall entry: the folder of the uninstaller that it starts.
+// The uninstall entry names its folder twice: by the uninstaller that it
+// starts, and as the install location. It is another installation's when
+// either names a folder that holds one.
 static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath, wchar_t* named) {
     named[0] = L'\0';
     if (!regKeyExists(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY)) {
@@ -207,7 +209,18 @@ static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath
         }
     }
     parentFolder(path, named, kPathSize);
-    return recordOwner(named, folder, ownPath);
+    RecordState state = recordOwner(named, folder, ownPath);
+    if (state == kOthersRecord) {
+        return state;
+    }
+    wchar_t location[kPathSize];
+    recordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_LOCATION_VALUE, location);
+    stripTrailingBackslashes(location);
+    if (recordOwner(location, folder, ownPath) == kOthersRecord) {
+        wmemcpy(named, location, wcslen(location) + 1);
+        return kOthersRecord;
+    }
+    return state;
 }
 
 // The folders the installation created, as its uninstall entry names them,
@@ -425,6 +438,10 @@ static void removeStartMenuFolders(const Places& places, const wchar_t* stayed, 
     }
 }
 
+// A record's name as the report shows it: root\key, or root\key\value.
+// Only the product's own fixed keys and values are named.
+static const int kRegistryNameSize = 512;
+
 static void registryName(char* out, int size, const char* root, const char* key, const char* value) {
     snprintf(out, (size_t)size, "%s\\%s%s%s", root, key, value ? "\\" : "", value ? value : "");
 }
@@ -440,7 +457,7 @@ static void report(RegDeletion result, const char* name, RemovalOutcome* out) {
 // Deletes key when nothing is left in it; true when it is gone. A key whose
 // content cannot be read stays, as one that could not be examined.
 static bool removeKeyIfEmpty(const char* key, RemovalOutcome* out) {
-    char name[kPathSize];
+    char name[kRegistryNameSize];
     registryName(name, sizeof name, "HKEY_CURRENT_USER", key, nullptr);
     switch (regKeyContent(HKEY_CURRENT_USER, key)) {
     case kRegKeyMissing:
@@ -469,7 +486,7 @@ static bool keptForOthers(RecordState state, const wchar_t* named, const char* n
 }
 
 static void removeRegistryRecords(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
-    char name[kPathSize];
+    char name[kRegistryNameSize];
     wchar_t named[kPathSize];
     RecordState entry = uninstallRecord(folder, ownPath, named);
     registryName(name, sizeof name, "HKEY_LOCAL_MACHINE", OV_UNINSTALL_KEY, nullptr);
@@ -490,26 +507,69 @@ static void removeRegistryRecords(const wchar_t* folder, const wchar_t* ownPath,
     }
 }
 
-void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
+// What the first step of a removal found out for the second: the record of
+// the created folders goes with the entry in the first, and the folders
+// follow in the second.
+struct RemovalPlan {
+    bool made;
+    CreatedFolders created;
+    Places places;
+};
+static RemovalPlan plan;
+
+void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
     memset(out, 0, sizeof *out);
     forgetKnownFolders();
     // The entry that names the created folders goes with the records: read first.
-    static CreatedFolders created;
-    readCreatedFolders(folder, ownPath, &created);
-    static Places places;
-    lookUpPlaces(&places, &out->unexamined);
+    readCreatedFolders(folder, ownPath, &plan.created);
+    lookUpPlaces(&plan.places, &out->unexamined);
+    plan.made = true;
     // Links are read before their targets go.
-    removeLinks(places, folder, ownPath, out);
+    removeLinks(plan.places, folder, ownPath, out);
     Programs p;
     if (programsIn(folder, &p)) {
         removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
-        if (!sameName(p.uninstaller, ownPath)) {
-            removeIfOurs(p.uninstaller, uninstallerOwnership(p.uninstaller, ownPath), out);
-        }
     }
     removeRegistryRecords(folder, ownPath, out);
+}
+
+void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
+    memset(out, 0, sizeof *out);
+    if (!plan.made) {
+        // Without a first step the records, if any, are still there to read.
+        forgetKnownFolders();
+        readCreatedFolders(folder, ownPath, &plan.created);
+        lookUpPlaces(&plan.places, &out->unexamined);
+    }
+    plan.made = false;
+    Programs p;
+    if (programsIn(folder, &p) && !sameName(p.uninstaller, ownPath)) {
+        removeIfOurs(p.uninstaller, uninstallerOwnership(p.uninstaller, ownPath), out);
+    }
     // Folders last, innermost first, each once.
     wchar_t stayed[kPathSize];
-    removeCreatedFolders(created, folder, out, stayed);
-    removeStartMenuFolders(places, stayed, out);
+    removeCreatedFolders(plan.created, folder, out, stayed);
+    removeStartMenuFolders(plan.places, stayed, out);
+}
+
+void addItems(ItemList* list, const ItemList& more) {
+    const char* line = more.text;
+    while (*line) {
+        const char* end = strchr(line, '\n');
+        size_t len = end ? (size_t)(end - line) : strlen(line);
+        char item[kItemListSize];
+        snprintf(item, sizeof item, "%.*s", (int)len, line);
+        addItem(list, item);
+        line += len + (end ? 1 : 0);
+    }
+}
+
+void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
+    removeAllButTheUninstaller(folder, ownPath, out);
+    static RemovalOutcome rest;
+    removeTheUninstaller(folder, ownPath, &rest);
+    addItems(&out->removed, rest.removed);
+    addItems(&out->failed, rest.failed);
+    addItems(&out->unexamined, rest.unexamined);
+    addItems(&out->kept, rest.kept);
 }

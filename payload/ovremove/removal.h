@@ -19,6 +19,8 @@ struct ItemList {
 
 void addItem(ItemList* list, const char* item);
 void addItem(ItemList* list, const wchar_t* item);
+// Adds the items of more, one by one.
+void addItems(ItemList* list, const ItemList& more);
 
 // A Start menu or desktop whose folder was not found: its links could not be
 // looked for.
@@ -53,3 +55,9 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
 // created (by its record; without one, its own folder) when that leaves them
 // empty. Never a drive root or a known folder of the system.
 void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
+
+// The same in two steps, for a removal that the uninstaller in folder waits
+// for: everything but that uninstaller and the folders while it runs; they
+// follow once it has ended (out gets what this step did).
+void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
+void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);

@@ -129,3 +129,66 @@ TEST(HasWildcard, StarOrQuestionMark) {
     EXPECT_EQ(hasWildcard("C:\\plain\\path"), 0);
     EXPECT_EQ(hasWildcard(""), 0);
 }
+
+// Code page 932's lead bytes. Many of its two-byte letters end in 0x5C, the
+// backslash: ソ is 83 5C, 表 95 5C, 能 94 5C, 十 8F 5C; ポ is 83 7C ('|').
+static LeadBytes codePage932() {
+    LeadBytes table = {};
+    for (int b = 0x81; b <= 0x9F; b++) {
+        table.lead[b] = 1;
+    }
+    for (int b = 0xE0; b <= 0xFC; b++) {
+        table.lead[b] = 1;
+    }
+    return table;
+}
+
+TEST(PathHelpersInCodePage932, TwoByteLettersEndingInBackslashAreWholeLetters) {
+    const LeadBytes cp932 = codePage932();
+    struct Case {
+        const char* text;
+        int first;      // the first separating backslash, -1 for none
+        int last;       // the last one
+        bool endsInSeparator;
+        const char* stripped;
+    } cases[] = {
+        {"C:\\\x83\x5C", 2, 2, false, "C:\\\x83\x5C"},                          // C:\ソ
+        {"C:\\\x83\x5C\\", 2, 5, true, "C:\\\x83\x5C"},                         // C:\ソ\ .
+        {"C:\\\x83\x5C\x83\x74\x83\x67\\\x95\x5C", 2, 9, false,                 // C:\ソフト\表
+         "C:\\\x83\x5C\x83\x74\x83\x67\\\x95\x5C"},
+        {"\x94\x5C\x97\xCD\\\x8F\x5C\\\\", 4, 8, true, "\x94\x5C\x97\xCD\\\x8F\x5C"}, // 能力\十\\ .
+        {"\x95\x5C", -1, -1, false, "\x95\x5C"},                                 // 表 alone
+        {"ab\\\x83", 2, 2, false, "ab\\\x83"},                                   // a lead byte cut off at the end
+        {"\\\x83\\", 0, 0, false, "\\\x83\\"},                                   // ... here taking the backslash
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        const char* first = findBackslash(c.text, cp932);
+        const char* last = lastBackslash(c.text, cp932);
+        EXPECT_EQ(first ? first - c.text : -1, c.first);
+        EXPECT_EQ(last ? last - c.text : -1, c.last);
+        EXPECT_EQ(endsWithBackslash(c.text, cp932), c.endsInSeparator);
+        char folder[64];
+        copyBounded(folder, c.text, sizeof folder);
+        stripTrailingBackslashes(folder, cp932);
+        EXPECT_STREQ(folder, c.stripped);
+    }
+}
+
+TEST(PathHelpersInCodePage932, NextLetterNeverStepsOverTheTerminator) {
+    const LeadBytes cp932 = codePage932();
+    const char text[] = "\x83\x5C" "a\x83";
+    EXPECT_EQ(nextLetter(text, cp932), text + 2);
+    EXPECT_EQ(nextLetter(text + 2, cp932), text + 3);
+    EXPECT_EQ(nextLetter(text + 3, cp932), text + 4); // the lone lead byte, then the terminator
+    EXPECT_EQ(*nextLetter(text + 3, cp932), '\0');
+}
+
+TEST(PathHelpersInCodePage932, NetworkRootWithATwoByteServerName) {
+    const LeadBytes cp932 = codePage932();
+    EXPECT_TRUE(isUncRoot("\\\\\x95\x5C" "x", cp932));         // \\表x
+    EXPECT_TRUE(isUncRoot("\\\\\x95\x5C" "x\\", cp932));
+    EXPECT_FALSE(isUncRoot("\\\\\x95\x5C" "x\\share", cp932));
+    // Taken byte by byte, the 5C inside 表 would end the server name.
+    EXPECT_FALSE(isUncRoot("\\\\\x95\x5C" "x", LeadBytes{}));
+}

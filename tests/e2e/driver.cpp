@@ -37,6 +37,22 @@ bool DrivenProgram::start(const std::string& commandLine, const std::wstring& en
     return true;
 }
 
+bool DrivenProgram::start(const std::wstring& commandLine) {
+    kill();
+    letGo(info);
+    failure.clear();
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        failure = "cannot start a wide command line, error " + std::to_string(GetLastError());
+        info = {};
+        return false;
+    }
+    return true;
+}
+
 bool DrivenProgram::adopt(HWND window) {
     kill();
     letGo(info);

@@ -34,6 +34,8 @@ struct DrivenProgram {
     // ended by a zero, and one more zero at the end). A program this object
     // started before is killed and let go first.
     bool start(const std::string& commandLine, const std::wstring& environment = L"");
+    // The same with a wide command line, for paths any code page lacks.
+    bool start(const std::wstring& commandLine);
     // Takes over the program that shows window, one that this object did not
     // start (a program that another one started), to wait for or kill it.
     bool adopt(HWND window);

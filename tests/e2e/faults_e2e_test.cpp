@@ -172,14 +172,14 @@ struct FaultsE2E : InstallerSession {
 
 // Folder texts typed into the field, each with what it must give. Outcomes
 // that Wine gives where Windows would differ are noted.
-enum Outcome { kWrongPath, kCannotWrite, kInstalls };
+enum Outcome { kWrongPath, kUnusableName, kCannotWrite, kInstalls };
 struct TypedFolder {
     const char* name;
     std::string typed;
     Outcome outcome;
-    // kCannotWrite: the folder its message names (the first 551 characters
-    // as typed, completed). kInstalls: the folder recorded and shown in the
-    // links, as typed without trailing backslashes.
+    // kCannotWrite: the folder its message names (normalised and
+    // completed). kUnusableName: the text of its message. kInstalls: the
+    // folder recorded and shown in the links, as Windows resolves it.
     std::string folder;
     // Where files and folders may appear: the folder as the file system
     // lists it, or "" when nothing may appear at all.
@@ -189,15 +189,30 @@ struct TypedFolder {
     friend void PrintTo(const TypedFolder& c, std::ostream* out) { *out << c.name; }
 };
 
+std::string forbiddenLetter(const std::string& name) {
+    return "The name \"" + name +
+           "\" holds a character that Windows does not allow in a folder's name:\n< > : \" | ? * or a control "
+           "character such as a tab.\n\nPlease choose another name.";
+}
+
+std::string deviceName(const std::string& name) {
+    return "The name \"" + name +
+           "\" belongs to a device in Windows and cannot be a folder's name.\n\nPlease choose another name.";
+}
+
+std::string tooLongPath(size_t letters) {
+    return "This folder's path has " + std::to_string(letters) +
+           " characters; Windows takes at most 246 here.\n\nPlease choose a shorter path.";
+}
+
 std::vector<TypedFolder> typedFolders() {
     const std::string root = kTextRoot;
     const std::string missing = unmappedDrive() + "\\x";
-    // The narrow file calls take paths of up to 260 characters here (259 on
-    // Windows); the C library's file calls go wide and take longer ones; a
-    // link holds a target of up to 259; the folder field takes 551.
+    // The narrow file calls take paths of up to 259 characters on Windows; a
+    // link holds a target of up to 259: a folder of 246 characters is the
+    // longest whose "\ovremove.exe" fits both, and the longest accepted.
     const std::string linkable = root + "\\" + repeat('L', 259 - 13 - root.size() - 1);
-    const std::string longest = root + "\\" + repeat('L', 260 - root.size() - 1);
-    const std::string tooLong = root + "\\" + repeat('L', 261 - root.size() - 1);
+    const std::string tooLong = linkable + "M";
     const std::string deep = root + "\\" + repeat('a', 200) + "\\" + repeat('b', 200) + "\\";
     const std::string full551 = deep + repeat('c', 551 - deep.size());
     const std::string typed600 = deep + repeat('c', 600 - deep.size());
@@ -216,45 +231,46 @@ std::vector<TypedFolder> typedFolders() {
         {"TrailingBackslashes", root + "\\trail\\\\\\", kInstalls, root + "\\trail", root + "\\trail", true},
         // A letter of the system's code page (cp1252 here).
         {"CodePageLetter", umlaut, kInstalls, umlaut, umlaut, true},
-        // Names no file may bear: the system refuses to make the folder. The
-        // probe has made the folders on the way, which stay.
-        {"Star", root + "\\a*b", kCannotWrite, root + "\\a*b", root + "\\a*b", false},
-        {"QuestionMark", root + "\\a?b", kCannotWrite, root + "\\a?b", root + "\\a?b", false},
-        {"LessThan", root + "\\a<b", kCannotWrite, root + "\\a<b", root + "\\a<b", false},
-        {"GreaterThan", root + "\\a>b", kCannotWrite, root + "\\a>b", root + "\\a>b", false},
-        {"Bar", root + "\\a|b", kCannotWrite, root + "\\a|b", root + "\\a|b", false},
-        {"Quote", root + "\\a\"b", kCannotWrite, root + "\\a\"b", root + "\\a\"b", false},
-        // Wine makes a folder "a:b"; Windows would take it for a stream and refuse.
-        {"Colon", root + "\\a:b", kInstalls, root + "\\a:b", root + "\\a:b", true},
-        // Device names. Wine answers CON and COM1 as existing non-folders and
-        // claims to have made NUL and nul.txt without making anything; either
-        // way the probe file cannot be written, and nothing appears.
-        {"DeviceCon", root + "\\CON", kCannotWrite, root + "\\CON", "", false},
-        {"DeviceNul", root + "\\NUL", kCannotWrite, root + "\\NUL", "", false},
-        {"DeviceNulTxt", root + "\\nul.txt", kCannotWrite, root + "\\nul.txt", "", false},
-        {"DeviceCom1", root + "\\COM1", kCannotWrite, root + "\\COM1", "", false},
-        // A trailing dot is dropped by the system, as on Windows: the folder
-        // is "dir", and "dir." finds it again, so the installation is whole.
-        // The records keep the text as typed; the links name "dir".
-        {"TrailingDot", root + "\\dir.", kInstalls, root + "\\dir.", root + "\\dir", true},
-        // A trailing blank is dropped when the folder is made, but not inside
-        // the probe file's path: "dir \oviewtmp.exe" is not found, the probe
-        // refuses, and the empty folder "dir" that it made stays.
-        {"TrailingBlank", root + "\\dir ", kCannotWrite, root + "\\dir ", root + "\\dir", false},
+        // Names Windows does not allow: refused by name, before anything is made.
+        {"Star", root + "\\a*b", kUnusableName, forbiddenLetter("a*b"), "", false},
+        {"QuestionMark", root + "\\a?b", kUnusableName, forbiddenLetter("a?b"), "", false},
+        {"LessThan", root + "\\a<b", kUnusableName, forbiddenLetter("a<b"), "", false},
+        {"GreaterThan", root + "\\a>b", kUnusableName, forbiddenLetter("a>b"), "", false},
+        {"Bar", root + "\\a|b", kUnusableName, forbiddenLetter("a|b"), "", false},
+        {"Quote", root + "\\a\"b", kUnusableName, forbiddenLetter("a\"b"), "", false},
+        // Wine would make a folder "a:b"; Windows takes it for a stream.
+        {"Colon", root + "\\a:b", kUnusableName, forbiddenLetter("a:b"), "", false},
+        {"DeviceCon", root + "\\CON", kUnusableName, deviceName("CON"), "", false},
+        {"DeviceNulOnTheWay", root + "\\NUL\\x", kUnusableName, deviceName("NUL"), "", false},
+        {"DeviceNulTxt", root + "\\nul.txt", kUnusableName, deviceName("nul.txt"), "", false},
+        {"DeviceCom1Txt", root + "\\COM1.txt", kUnusableName, deviceName("COM1.txt"), "", false},
+        // Windows drops a trailing blank, which would install into another
+        // folder than the one named.
+        {"TrailingBlank", root + "\\sp ", kUnusableName,
+         "The name \"sp \" ends in a blank, which Windows drops from a folder's name.\n\n"
+         "Please remove the blank or choose another name.",
+         "", false},
+        // Resolved as Windows resolves it: files, records and links all name
+        // the one folder.
+        {"TrailingDot", root + "\\dir.", kInstalls, root + "\\dir", root + "\\dir", true},
+        {"DoubledBackslash", root + "\\dot2\\\\ovdemo", kInstalls, root + "\\dot2\\ovdemo",
+         root + "\\dot2\\ovdemo", true},
+        {"DotDot", root + "\\dot3\\x\\..\\ovdemo", kInstalls, root + "\\dot3\\ovdemo",
+         root + "\\dot3\\ovdemo", true},
+        {"ForwardSlashesAfterTheDrive", root + "/fw/ovdemo", kInstalls, root + "\\fw\\ovdemo",
+         root + "\\fw\\ovdemo", true},
         // A drive that does not exist.
         {"MissingDrive", missing, kCannotWrite, missing, "", false},
-        // Lengths. Up to 246 characters every file path fits a link target.
-        // Up to 260 the folder can be made and the files written, but a link
-        // could not hold their paths: the installation is whole, without
-        // links. One more character and the folder cannot be made. A text
-        // over 551 characters is used cut to its first 551.
+        // Lengths: up to 246 characters every path of the installation fits
+        // the 8-bit calls and a link; longer ones are refused by their length.
         {"Length246", linkable, kInstalls, linkable, linkable, true},
-        {"Length260", longest, kInstalls, longest, longest, false},
-        {"Length261", tooLong, kCannotWrite, tooLong, tooLong, false},
-        {"Length551", full551, kCannotWrite, full551, full551, false},
-        {"Length600", typed600, kCannotWrite, full551, full551, false},
+        {"Length247", tooLong, kUnusableName, tooLongPath(247), "", false},
+        {"Length551", full551, kUnusableName, tooLongPath(551), "", false},
+        {"Length600", typed600, kUnusableName, tooLongPath(551), "", false},
         // A file where a folder on the way should be.
-        {"FileOnTheWay", root + "\\file\\sub", kCannotWrite, root + "\\file\\sub", "", false},
+        {"FileOnTheWay", root + "\\file\\sub", kUnusableName,
+         root + "\\file\n\nis a file, not a folder: nothing can be installed in it.\n\nPlease choose another folder.",
+         "", false},
     };
 }
 
@@ -284,6 +300,8 @@ TEST_P(FaultsTypedFolderE2E, FolderTextTypedIntoTheField) {
     } else {
         if (c.outcome == kWrongPath) {
             ASSERT_NO_FATAL_FAILURE(expectBox("Wrong Installation Path", kWrongPathText));
+        } else if (c.outcome == kUnusableName) {
+            ASSERT_NO_FATAL_FAILURE(expectBox("Wrong Installation Path", c.folder));
         } else {
             ASSERT_NO_FATAL_FAILURE(expectBox("Cannot write into Installation Path", probeMessage(c.folder)));
         }
@@ -365,10 +383,10 @@ TEST_F(FaultsE2E, FullAndReadOnlyDrivesAreRefusedByTheProbe) {
     std::set<std::string> readOnlyAfter;
     listInto(kReadOnlyDrive, true, &readOnlyAfter);
     EXPECT_EQ(readOnlyAfter, readOnlyBefore);
-    // The folder the probe made stays; no probe file is left in it.
+    // A refusal leaves nothing behind: the folder the probe made goes again.
     std::set<std::string> small;
     listInto(kSmallDrive, true, &small);
-    EXPECT_EQ(small, (std::set<std::string>{"T:\\filler", "T:\\ovdemo"}));
+    EXPECT_EQ(small, (std::set<std::string>{"T:\\filler"}));
 }
 
 // The probe needs one unit, and gives it back. The C library writes the

@@ -50,16 +50,25 @@ TEST_F(InstallerE2E, InstallsIntoTheDefaultFolderWithADesktopIcon) {
     expectInstalled("c:\\app\\ovdemo", kUserDesktop);
 }
 
+namespace {
+
+// The refusal of a folder that is an existing file.
+std::string fileInTheWay(const std::string& file) {
+    return file + "\n\nis a file, not a folder: nothing can be installed in it.\n\nPlease choose another folder.";
+}
+
+} // namespace
+
 TEST_F(InstallerE2E, ProgramFilesButtonFillsTheFieldAndInstallsForAllUsers) {
     std::string target = programFilesTarget();
-    writeFile(target, "in the way"); // a file of that name makes the probe refuse
+    writeFile(target, "in the way"); // a file of that name is refused
     ASSERT_NO_FATAL_FAILURE(open());
 
     click(item(kInstallProgramFiles));
     HWND box = installer.waitForMessageBox(kWaitWindow);
     ASSERT_TRUE(box) << installer.failure;
     EXPECT_EQ(windowText(item(kFolderField)), target); // shown although refused
-    EXPECT_EQ(readMessageBox(box).text, probeMessage(target));
+    EXPECT_EQ(readMessageBox(box).text, fileInTheWay(target));
     pressOk(box);
     ASSERT_TRUE(installer.waitForClose(box, kWaitWindow)) << installer.failure;
 
@@ -97,7 +106,7 @@ TEST_F(InstallerE2E, RefusedFoldersKeepThePageOpenWithTheFieldAsTyped) {
     } cases[] = {
         {"\\\\server\\share\\ovdemo", "Wrong Installation Path", kWrongPathText, "refusal.png"},
         {"ovdemo", "Wrong Installation Path", kWrongPathText, nullptr},
-        {"S:\\ovfile", "Cannot write into Installation Path", probeMessage("S:\\ovfile"), nullptr},
+        {"S:\\ovfile", "Wrong Installation Path", fileInTheWay("S:\\ovfile"), nullptr},
         {missingDrive, "Cannot write into Installation Path", probeMessage(missingDrive + "\\ovdemo"), nullptr},
     };
     ASSERT_NO_FATAL_FAILURE(open());

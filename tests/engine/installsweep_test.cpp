@@ -119,6 +119,7 @@ struct InstallSweep : testing::Test {
         std::set<std::pair<std::string, std::string>> m;
         m.insert({"Wrong Installation Path", "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n"});
         m.insert({"Cannot write into Installation Path", probeMessage()});
+        // The folder's letters cannot be counted when the text does not convert.
         m.insert({"Wrong Installation Path", "The name of this folder has letters that this installer cannot use.\n\n"
                                              "Please choose another folder."});
         for (const char* rc : {"", ", RC=11"}) {

@@ -54,8 +54,8 @@ TEST(TargetFolderText, CompletionAndDriveLetterRule) {
         {"E:\\", "E:\\ovdemo", true},        // drive root
         {"a:\\", "a:\\ovdemo", true},
         {"E:\\tools", "E:\\tools", true},
-        {"c:\\app\\ovdemo\\", "c:\\app\\ovdemo\\", true},
-        {"E:\\\\", "E:\\\\", true},          // not a drive root: left alone
+        {"c:\\app\\ovdemo\\", "c:\\app\\ovdemo", true},
+        {"E:\\\\", "E:\\ovdemo", true},        // a drive root, once normalised
         {"\\\\server\\share\\ovdemo", "\\\\server\\share\\ovdemo", false},
         {"app\\ovdemo", "app\\ovdemo", false},
         {"\\app", "\\app", false},
@@ -253,7 +253,7 @@ struct ProbeFailureCase {
     decltype(os.fileWrite) fileWrite;
     decltype(os.fileFlush) fileFlush;
     decltype(os.fileClose) fileClose;
-    bool folderStays; // made by the probe before it failed
+    bool folderMade; // by the probe, before it failed: it goes again
     friend void PrintTo(const ProbeFailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -290,8 +290,9 @@ TEST_P(ProbeFailureTest, IsRefusedWithTheCompletedFolder) {
     EXPECT_EQ(probeTargetFolder(), 9);
     expectOneBox(rec, "Cannot write into Installation Path", probeMessage("s:\\ovdemo"));
     EXPECT_FALSE(fileExists("S:\\ovdemo\\oviewtmp.exe")) << "probe file left behind";
-    EXPECT_TRUE(removedFolders.empty());
-    EXPECT_EQ(folderExists("S:\\ovdemo"), c.folderStays);
+    // A refusal leaves no folder that the probe made.
+    EXPECT_EQ(removedFolders, c.folderMade ? std::vector<std::string>{"s:\\ovdemo"} : std::vector<std::string>{});
+    EXPECT_FALSE(folderExists("S:\\ovdemo"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ProbeFailureTest, testing::ValuesIn(kProbeFailures), ByCaseName());
@@ -354,4 +355,186 @@ TEST_F(ProbeTest, ProgramsHeldByARunningProgramAreRefusedByName) {
     }
     EXPECT_EQ(readFile(target + "\\oview.exe"), "viewer");
     EXPECT_EQ(readFile(target + "\\ovremove.exe"), "uninstaller");
+}
+
+// The folder as Windows resolves it, before every rule: completion, the
+// probe, the installation, its records and its links all see this text.
+TEST(TargetFolderText, NormalisedAsWindowsResolvesIt) {
+    struct Case {
+        const char* typed;
+        const char* folder;
+    } cases[] = {
+        {"C:\\dot1\\ovdemo.", "C:\\dot1\\ovdemo"},
+        {"C:\\dot2\\\\ovdemo", "C:\\dot2\\ovdemo"},
+        {"C:\\dot3\\x\\..\\ovdemo", "C:\\dot3\\ovdemo"},
+        {"C:\\\\", "C:\\ovdemo"},                      // completed once normalised
+        {"C:\\.", "C:\\ovdemo"},
+        {"C:\\..\\..", "C:\\ovdemo"},                  // nothing is above the root
+        {"C:\\app/ovdemo/", "C:\\app\\ovdemo"},        // forward slashes after the drive
+        {"C:\\a.\\b..\\.\\c", "C:\\a\\b\\c"},
+        {"C:\\a\\...\\b", "C:\\a\\...\\b"},            // dots only: left for the name rules
+        {"C:\\new\\..\\app\\ovdemo", "C:\\app\\ovdemo"},
+        {"C:\\app\\sp ", "C:\\app\\sp "},              // a blank stays, and is refused
+        {"c:/app", "c:/app"},                          // refused by the drive-letter rule, as before
+        {"\\\\server\\share\\..", "\\\\server\\share\\.."},
+        {"C:", "C:\\ovdemo"},
+    };
+    for (const Case& c : cases) {
+        char folder[64];
+        copyBounded(folder, c.typed, sizeof folder);
+        completeTargetFolder(folder);
+        EXPECT_STREQ(folder, c.folder) << "typed: " << c.typed;
+    }
+}
+
+namespace {
+
+LeadBytes codePage932() {
+    LeadBytes table = {};
+    for (int b = 0x81; b <= 0x9F; b++) {
+        table.lead[b] = 1;
+    }
+    for (int b = 0xE0; b <= 0xFC; b++) {
+        table.lead[b] = 1;
+    }
+    return table;
+}
+
+} // namespace
+
+// ソ is 83 5C, 表 95 5C, ポ 83 7C: their second bytes are no backslash and no
+// bar in code page 932.
+TEST(TargetFolderText, TwoByteLettersStayWholeInCodePage932) {
+    const LeadBytes cp932 = codePage932();
+    struct Case {
+        const char* typed;
+        const char* folder;
+    } cases[] = {
+        {"C:\\\x83\x5C.", "C:\\\x83\x5C"},
+        {"C:\\\x95\x5C\\x\\..", "C:\\\x95\x5C"},
+        {"C:\\\x83\x5C/\x95\x5C\\\\", "C:\\\x83\x5C\\\x95\x5C"},
+    };
+    for (const Case& c : cases) {
+        char folder[64];
+        copyBounded(folder, c.typed, sizeof folder);
+        normaliseTargetFolder(folder, cp932);
+        EXPECT_STREQ(folder, c.folder) << testing::PrintToString(std::string(c.typed));
+    }
+    char name[64];
+    EXPECT_EQ(findUnusableName("C:\\\x83\x7C\\\x83\x5C", name, sizeof name, cp932), kFolderNameUsable);
+    EXPECT_EQ(findUnusableName("C:\\\x83\x7C", name, sizeof name, LeadBytes{}), kFolderNameForbiddenLetter);
+}
+
+namespace {
+
+std::string nameText(FolderNameFault fault, const std::string& name) {
+    switch (fault) {
+    case kFolderNameDevice:
+        return "The name \"" + name +
+               "\" belongs to a device in Windows and cannot be a folder's name.\n\nPlease choose another name.";
+    case kFolderNameForbiddenLetter:
+        return "The name \"" + name +
+               "\" holds a character that Windows does not allow in a folder's name:\n< > : \" | ? * or a control "
+               "character such as a tab.\n\nPlease choose another name.";
+    case kFolderNameEndsInBlank:
+        return "The name \"" + name +
+               "\" ends in a blank, which Windows drops from a folder's name.\n\nPlease remove the blank or choose "
+               "another name.";
+    default:
+        return "The name \"" + name +
+               "\" is made of dots only, which Windows does not take as a folder's name.\n\nPlease choose another "
+               "name.";
+    }
+}
+
+// The names in folder.
+std::vector<std::string> listFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    return names;
+}
+
+} // namespace
+
+// Names Windows cannot create are refused as the wrong path they are, each
+// saying what is wrong, before anything is made.
+TEST_F(ProbeTest, UnusableNamesAreRefusedBeforeAnythingIsMade) {
+    writeFile(root + "\\file", "a file of the user's");
+    struct Case {
+        std::string typed;
+        FolderNameFault fault;
+        std::string name;
+    } cases[] = {
+        {root + "\\sp ", kFolderNameEndsInBlank, "sp "},
+        {root + "\\CON", kFolderNameDevice, "CON"},
+        {root + "\\NUL\\x", kFolderNameDevice, "NUL"},
+        {root + "\\COM1.txt", kFolderNameDevice, "COM1.txt"},
+        {root + "\\lpt9", kFolderNameDevice, "lpt9"},
+        {root + "\\aux .log", kFolderNameDevice, "aux .log"},
+        {root + "\\a\"b", kFolderNameForbiddenLetter, "a\"b"},
+        {root + "\\a*b", kFolderNameForbiddenLetter, "a*b"},
+        {root + "\\a?b\\c", kFolderNameForbiddenLetter, "a?b"},
+        {root + "\\a\tb", kFolderNameForbiddenLetter, "a\tb"},
+        {root + "\\a|b", kFolderNameForbiddenLetter, "a|b"},
+        {root + "\\a:b", kFolderNameForbiddenLetter, "a:b"},
+        {root + "\\a<b>", kFolderNameForbiddenLetter, "a<b>"},
+        {root + "\\...", kFolderNameDotsOnly, "..."},
+    };
+    for (const Case& c : cases) {
+        rec.boxes.clear();
+        setTarget(c.typed);
+        completeTargetFolder(installerState.targetFolder);
+        EXPECT_EQ(checkDriveLetter(), 9) << c.typed;
+        expectOneBox(rec, "Wrong Installation Path", nameText(c.fault, c.name));
+    }
+    // Usable names close to those.
+    for (const std::string& typed : {root + "\\console", root + "\\COM10", root + "\\a b", root + "\\.hidden",
+                                     root + "\\x.y", root + "\\COM0"}) {
+        rec.boxes.clear();
+        setTarget(typed);
+        EXPECT_EQ(checkDriveLetter(), 0) << typed;
+        EXPECT_TRUE(rec.boxes.empty()) << typed;
+    }
+    std::vector<std::string> left = listFolder(root);
+    EXPECT_EQ(left, std::vector<std::string>{"file"}) << "the rules made something";
+}
+
+TEST_F(ProbeTest, FileOnTheWayAndPathsTooLongAreRefusedByName) {
+    writeFile(root + "\\file", "a file of the user's");
+    const std::string longest = root + "\\" + std::string(246 - root.size() - 1, 'L');
+    const std::string tooLong = longest + "M";
+    struct Case {
+        std::string typed;
+        std::string text; // "" when accepted
+    } cases[] = {
+        {root + "\\file", root + "\\file\n\nis a file, not a folder: nothing can be installed in it.\n\n"
+                                 "Please choose another folder."},
+        {root + "\\file\\sub\\x", root + "\\file\n\nis a file, not a folder: nothing can be installed in it.\n\n"
+                                         "Please choose another folder."},
+        {tooLong, "This folder's path has 247 characters; Windows takes at most 246 here.\n\n"
+                  "Please choose a shorter path."},
+        {longest, ""},
+    };
+    for (const Case& c : cases) {
+        rec.boxes.clear();
+        setTarget(c.typed);
+        EXPECT_EQ(checkDriveLetter(), c.text.empty() ? 0 : 9) << c.typed;
+        if (c.text.empty()) {
+            EXPECT_TRUE(rec.boxes.empty());
+        } else {
+            expectOneBox(rec, "Wrong Installation Path", c.text);
+        }
+    }
+    EXPECT_EQ(readFile(root + "\\file"), "a file of the user's");
 }

@@ -47,7 +47,8 @@ struct PageTest : testing::Test {
     }
     void open(int pageId) {
         installerState.pageId = pageId;
-        page = CreateDialogParamA(installerState.instance, MAKEINTRESOURCEA(pageId), nullptr, pageProc, 0);
+        // A Unicode dialog, as the page loop makes it.
+        page = CreateDialogParamW(installerState.instance, MAKEINTRESOURCEW(pageId), nullptr, pageProc, 0);
         ASSERT_NE(page, nullptr);
     }
     std::string text(int id) {
@@ -298,8 +299,8 @@ TEST_F(PageTest, ProgramFilesButtonWithoutProgramFilesFolderDoesNothing) {
 
 namespace {
 
-// Each Program Files folder is made unwritable by a file standing where the
-// target would go, so the probe refuses it and nothing is installed.
+// Each Program Files folder is made unusable by a file standing where the
+// target would go, so the folder rules refuse it and nothing is installed.
 struct ProgramFilesCase {
     const char* name;
     const char* programFiles;
@@ -334,7 +335,7 @@ TEST_P(ProgramFilesButtonTest, TargetsOrvelViewDemoThereAndChoosesAllUsers) {
     EXPECT_FALSE(installerState.desktopIcon) << "the box as the user left it";
     EXPECT_EQ(installTool.isAsAdmin(), 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].caption, "Cannot write into Installation Path");
+    EXPECT_EQ(boxes.boxes[0].caption, "Wrong Installation Path"); // a file, not a folder
     EXPECT_TRUE(isOpen());
     EXPECT_EQ(installerState.nextStep, 0);
 }
@@ -357,7 +358,7 @@ struct RefusedFolderCase {
     friend void PrintTo(const RefusedFolderCase& c, std::ostream* out) { *out << c.name; }
 };
 
-// S:\ovdemo cannot be written: a file stands where the folder would go.
+// S:\ovdemo cannot be the folder: a file stands where it would go.
 struct RefusedFolderTest : PageTest, testing::WithParamInterface<RefusedFolderCase> {
     void SetUp() override {
         PageTest::SetUp();
@@ -396,8 +397,30 @@ INSTANTIATE_TEST_SUITE_P(
         // used cut to 551 characters
         RefusedFolderCase{"TooLong", std::string(600, 'x'), true, std::string(551, 'x'), "Wrong Installation Path"},
         // completed for the check only
-        RefusedFolderCase{"BareDrive", "S:", true, "S:\\ovdemo", "Cannot write into Installation Path"}),
+        RefusedFolderCase{"BareDrive", "S:", true, "S:\\ovdemo", "Wrong Installation Path"}),
     ByCaseName());
+
+// The page is a Unicode dialog, so on Windows as on Wine its field keeps any
+// letter as typed, and the refusal of letters the code page (1252 here)
+// lacks sees exactly that text.
+TEST_F(PageTest, TheFolderFieldHoldsAnyLetterAndTheRefusalSeesIt) {
+    MessageBoxRecorder boxes;
+    open(IDD_MAIN_PAGE);
+    HWND field = GetDlgItem(page, IDC_FOLDER);
+    EXPECT_TRUE(IsWindowUnicode(field));
+    const wchar_t typed[] = L"S:\\\u0141\u00f3d\u017a\\OV"; // Łódź: best fit would give Lodz
+    SetWindowTextW(field, typed);
+    wchar_t shown[64] = L"";
+    GetWindowTextW(field, shown, 64);
+    EXPECT_STREQ(shown, typed);
+    EXPECT_EQ(press(IDC_INSTALL_SELECTED), TRUE);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Wrong Installation Path");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "The name of this folder has letters that this installer cannot use.\n\nPlease choose another folder.");
+    EXPECT_TRUE(isOpen());
+    EXPECT_FALSE(folderExists("S:\\Lodz")) << "installed under near letters";
+}
 
 TEST_F(PageTest, FailedInstallationClosesThePageAndEndsTheLoop) {
     std::string folder = freshScratchPath("uifailed");

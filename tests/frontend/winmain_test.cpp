@@ -36,7 +36,7 @@ std::vector<PageCall> pageCalls;
 std::vector<std::pair<int, int>> pageOutcomes;
 bool failOnMainPage; // the main page ends with a failed installation
 
-INT_PTR WINAPI recordPage(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+INT_PTR WINAPI recordPage(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param) {
     pageCalls.push_back({instance, static_cast<int>(reinterpret_cast<ULONG_PTR>(name)), owner, proc, param,
                          installTool.isAsAdmin()});
     size_t index = pageCalls.size() - 1;
@@ -78,7 +78,7 @@ void WINAPI countOleUninitialize() {
 }
 
 struct WinMainTest : testing::Test {
-    Override<decltype(os.dialogBoxParam)> pages{os.dialogBoxParam, recordPage};
+    Override<decltype(os.dialogBoxParamW)> pages{os.dialogBoxParamW, recordPage};
     Override<decltype(os.oleInitialize)> oleInit{os.oleInitialize, fakeOleInitialize};
     Override<decltype(os.oleUninitialize)> oleUninit{os.oleUninitialize, countOleUninitialize};
     Override<ErrorSinkFn> sink{errorSink, nullptr};
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, WinMainUnshownPageTest,
 
 TEST_F(WinMainTest, MissingTemplateIsAPageThatCannotBeShown) {
     // The real dialog call, with a module that has no resources at all.
-    Override<decltype(os.dialogBoxParam)> real{os.dialogBoxParam, osDefaults.dialogBoxParam};
+    Override<decltype(os.dialogBoxParamW)> real{os.dialogBoxParamW, osDefaults.dialogBoxParamW};
     HMODULE bare = LoadLibraryA(plantedDllPath().c_str());
     ASSERT_NE(bare, nullptr);
     instance = bare;

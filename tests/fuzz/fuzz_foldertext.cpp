@@ -1,6 +1,6 @@
 // completeTargetFolder and startsWithDriveLetter on what the folder field can
-// hold: at most 551 characters in the state's 562-byte buffer. Only a bare
-// drive or a drive root may change, nothing past the new terminator may be
+// hold: at most 551 characters in the state's 562-byte buffer. The text is
+// normalised, then only a bare drive or a drive root may change, nothing past the new terminator may be
 // written, and the drive-letter test agrees with a small reference.
 #include <stdint.h>
 #include <string.h>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzzcheck.h"
 #include "targetrules.h"
@@ -25,7 +26,50 @@ static bool refStartsWithDriveLetter(const std::string& t) {
     return refDriveAndColon(t) && t.size() >= 3 && t[2] == '\\';
 }
 
-static std::string refComplete(const std::string& t) {
+// Windows' resolution of the names after "X:\": '/' is '\', empty names and
+// "." go, ".." takes back one name, trailing dots go unless the name is dots only.
+static std::string refNormalise(const std::string& t) {
+    if (!refStartsWithDriveLetter(t)) {
+        return t;
+    }
+    std::string rest = t.substr(3);
+    for (char& c : rest) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t sep = rest.find('\\', start);
+        std::string name = rest.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+        if (name.empty() || name == ".") {
+        } else if (name == "..") {
+            if (!names.empty()) {
+                names.pop_back();
+            }
+        } else {
+            if (name.find_first_not_of('.') != std::string::npos) {
+                while (name.back() == '.') {
+                    name.pop_back();
+                }
+            }
+            names.push_back(name);
+        }
+        if (sep == std::string::npos) {
+            break;
+        }
+        start = sep + 1;
+    }
+    std::string out = t.substr(0, 3);
+    for (size_t i = 0; i < names.size(); i++) {
+        out += (i ? "\\" : "") + names[i];
+    }
+    return out;
+}
+
+static std::string refComplete(std::string t) {
+    t = refNormalise(t);
     if (refDriveAndColon(t) && t.size() == 2) {
         return t + "\\ovdemo";
     }

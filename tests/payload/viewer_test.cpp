@@ -342,6 +342,51 @@ TEST_F(Viewer, OpensAFileChosenInTheOpenDialog) {
     EXPECT_EQ(close(), 0u);
 }
 
+// File names the code page (1252 here) cannot hold, and an emoji that no
+// 8-bit code page holds: the viewer reads its command line, opens the file,
+// works its open dialog and shows its title in wide text.
+TEST_F(Viewer, OpensFilesWhoseNamesNoCodePageHolds) {
+    const std::wstring names[] = {
+        L"\u043e\u0442\u0447\u0451\u0442.txt",    // отчёт.txt
+        L"notes \xD83D\xDCC4.txt",                  // an emoji beyond the 16-bit range
+    };
+    const std::wstring wideFolder(folder.begin(), folder.end());
+    const std::string exePath = viewerPath();
+    const std::wstring exe(exePath.begin(), exePath.end());
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(testing::Message() << "case " << (&name - names));
+        std::wstring path = wideFolder + L"\\" + name;
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(h, "first\r\nsecond\r\n", 15, &written, nullptr));
+        CloseHandle(h);
+
+        ASSERT_TRUE(viewer.start(L"\"" + exe + L"\" \"" + path + L"\"")) << viewer.failure;
+        ASSERT_NO_FATAL_FAILURE(waitForMain());
+        EXPECT_TRUE(waitUntil([&] { return windowTextW(main) == name + L" - Orvel View"; }, kPatienceMs))
+            << "the title names the file";
+        EXPECT_EQ(shownIn(view), "first\r\nsecond");
+        EXPECT_EQ(close(), 0u);
+
+        // The same file through the open dialog.
+        ASSERT_NO_FATAL_FAILURE(open(""));
+        PostMessageA(main, WM_COMMAND, kCmdOpen, 0);
+        HWND dialog = viewer.waitForCaption("Open", kPatienceMs);
+        ASSERT_TRUE(dialog) << viewer.failure;
+        HWND nameEdit = childOfClass(control(dialog, 0x47C), "Edit");
+        ASSERT_NE(nameEdit, nullptr);
+        DWORD_PTR ignored = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(nameEdit, WM_SETTEXT, 0, (LPARAM)path.c_str(), SMTO_ABORTIFHUNG, kAnswerMs,
+                                        &ignored));
+        pressOk(dialog);
+        EXPECT_TRUE(waitUntil([&] { return windowTextW(main) == name + L" - Orvel View"; }, kPatienceMs));
+        EXPECT_EQ(shownIn(view), "first\r\nsecond");
+        EXPECT_EQ(close(), 0u);
+        DeleteFileW(path.c_str());
+    }
+}
+
 TEST_F(Viewer, ShowsALargeFileAtOnceWithLittleMemory) {
     std::string path = folder + "\\large.log";
     const int64_t target = 40LL * 1024 * 1024;

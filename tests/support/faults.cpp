@@ -176,6 +176,13 @@ FAILS(shGetPathFromIDListW, Returns<FALSE>)
 FAILS(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>)
 FAILS(writeFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>)
 FAILS(createMutexW, Returns<nullptr>)
+FAILS(getACP, Left) // cannot fail
+FAILS(createDirectoryW, Returns<FALSE>)
+FAILS(dialogBoxParamW, Returns<-1>)
+
+FAILS(readFile, Returns<FALSE>)
+FAILS(genRandom, Returns<FALSE>)
+FAILS(getFullPathNameW, Returns<0>)
 
 FAILS(getFinalPathNameByHandleW, Returns<0>)
 FAILS(shGetKnownFolderPath, ReturnsNone<E_ACCESSDENIED, 3>)

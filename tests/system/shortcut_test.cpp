@@ -17,9 +17,17 @@ const char* kViewer = "C:\\app\\ovdemo\\oview.exe";
 
 std::vector<std::string> createdFolders;
 
-BOOL WINAPI watchCreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES sa) {
-    createdFolders.push_back(path);
-    return osDefaults.createDirectory(path, sa);
+std::string narrow(const wchar_t* text) {
+    char out[1024] = "";
+    WideCharToMultiByte(CP_ACP, 0, text, -1, out, sizeof out, nullptr, nullptr);
+    return out;
+}
+
+// The Start-menu folder is made by its wide name: the special folder may
+// have letters the code page lacks.
+BOOL WINAPI watchCreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES sa) {
+    createdFolders.push_back(narrow(path));
+    return osDefaults.createDirectoryW(path, sa);
 }
 
 // Special folder 23 (all users' programs) does not resolve.
@@ -32,10 +40,10 @@ HRESULT WINAPI noCommonPrograms(HWND owner, int csidl, PIDLIST_ABSOLUTE* list) {
 }
 
 // Folder 23 resolves to an item list, but that has no file system path.
-BOOL WINAPI noPathForCommonPrograms(PCIDLIST_ABSOLUTE list, LPSTR out) {
-    BOOL ok = osDefaults.shGetPathFromIDList(list, out);
-    if (ok && specialFolder(CSIDL_COMMON_PROGRAMS) == out) {
-        out[0] = '\0';
+BOOL WINAPI noPathForCommonPrograms(PCIDLIST_ABSOLUTE list, LPWSTR out) {
+    BOOL ok = osDefaults.shGetPathFromIDListW(list, out);
+    if (ok && specialFolder(CSIDL_COMMON_PROGRAMS) == narrow(out)) {
+        out[0] = L'\0';
         return FALSE;
     }
     return ok;
@@ -45,7 +53,7 @@ struct ShortcutTest : testing::Test {
     std::string commonPrograms = specialFolder(CSIDL_COMMON_PROGRAMS);
     std::string userPrograms = specialFolder(CSIDL_PROGRAMS);
     CurrentDirOnScratch currentDir;
-    Override<decltype(os.createDirectory)> watch{os.createDirectory, watchCreateDirectory};
+    Override<decltype(os.createDirectoryW)> watch{os.createDirectoryW, watchCreateDirectory};
 
     void clean() {
         for (const std::string& programs : {commonPrograms, userPrograms}) {
@@ -204,7 +212,7 @@ TEST_F(ShortcutTest, UnresolvedAllUsersProgramsFallsBackToUserPrograms) {
     }
     clean();
     {
-        Override<decltype(os.shGetPathFromIDList)> fail{os.shGetPathFromIDList, noPathForCommonPrograms};
+        Override<decltype(os.shGetPathFromIDListW)> fail{os.shGetPathFromIDListW, noPathForCommonPrograms};
         startMenuShortcut(kFolder, "Orvel View Demo", kViewer);
         expectLinkTo(userPrograms + "\\" + kFolder + "\\Orvel View Demo.lnk", kViewer);
         EXPECT_FALSE(folderExists(commonPrograms + "\\" + kFolder));

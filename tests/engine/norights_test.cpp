@@ -43,10 +43,25 @@ BOOL WINAPI foldersWhereAllowed(LPCSTR path, LPSECURITY_ATTRIBUTES sa) {
     return osDefaults.createDirectory(path, sa);
 }
 
+// The Start-menu folders are made by their wide names.
+BOOL WINAPI wideFoldersWhereAllowed(LPCWSTR path, LPSECURITY_ATTRIBUTES sa) {
+    char narrow[1024] = "";
+    WideCharToMultiByte(CP_ACP, 0, path, -1, narrow, sizeof narrow, nullptr, nullptr);
+    for (const std::string& refused : refuseFoldersIn) {
+        if (!refused.empty() && _strnicmp(narrow, refused.c_str(), refused.size()) == 0 &&
+            narrow[refused.size()] == '\\') {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+    }
+    return osDefaults.createDirectoryW(path, sa);
+}
+
 struct NoRightsTest : testing::Test {
     MessageBoxRecorder boxes;
     Override<decltype(os.regCreateKeyEx)> keys{os.regCreateKeyEx, userKeysOnly};
     Override<decltype(os.createDirectory)> folders{os.createDirectory, foldersWhereAllowed};
+    Override<decltype(os.createDirectoryW)> wideFolders{os.createDirectoryW, wideFoldersWhereAllowed};
     std::string target = freshScratchPath("ovrights") + "\\Orvel App";
     std::string commonPrograms = specialFolder(CSIDL_COMMON_PROGRAMS);
     std::string userPrograms = specialFolder(CSIDL_PROGRAMS);

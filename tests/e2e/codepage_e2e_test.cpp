@@ -1,0 +1,304 @@
+// The installer where Windows is hardest on text. Code page 932 (Japanese):
+// many two-byte letters end in 0x5C, the byte of the backslash, so a byte-wise
+// search would split them. Each case runs in the code page it is for and
+// skips in the others; CTest runs this suite in the test prefix (code page
+// 1252) and in a prefix started under a Japanese locale (code page 932).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "installcheck.h"
+#include "installersession.h"
+#include "scratch.h"
+#include "winstate.h"
+
+namespace {
+
+const char kUninstallCaption[] = "Orvel View Demo Uninstall";
+
+bool isUninstallBox(HWND w) {
+    return isMessageBox(w) && windowText(w) == kUninstallCaption;
+}
+
+// A wide text in the system's code page; "" when it cannot hold it.
+std::string ansi(const std::wstring& text) {
+    char out[1024];
+    BOOL usedDefault = FALSE;
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, out, sizeof out, nullptr,
+                                &usedDefault);
+    return n > 0 && !usedDefault ? std::string(out) : std::string();
+}
+
+// C:\ソフト\表 and C:\能力\十: each last letter ends in 0x5C in code page 932.
+const std::wstring kSoftware = L"C:\\\u30BD\u30D5\u30C8";
+const std::wstring kAbility = L"C:\\\u80FD\u529B";
+const std::wstring kFolders932[] = {kSoftware + L"\\\u8868", kAbility + L"\\\u5341"};
+
+// C:\Łódź: held by code page 1250, which Wine takes for a Polish UTF-8 locale.
+const std::wstring kLodz = L"C:\\\u0141\u00f3d\u017a";
+
+struct CodePageE2E : InstallerSession {
+    CodePageE2E() {
+        ownFolders = {"S:\\ovshell", "C:\\dot1", "C:\\dot2", "C:\\dot3", "C:\\ovdemo"};
+        if (GetACP() == 1250) {
+            ownFolders.push_back(ansi(kLodz));
+        }
+        if (GetACP() == 932) {
+            ownFolders.push_back(ansi(kSoftware));
+            ownFolders.push_back(ansi(kAbility));
+        }
+    }
+
+    // Removes the installation with the command the list of installed
+    // programs runs, answering Yes; gives the report's text.
+    std::string removeWithUninstaller() {
+        std::string command = regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
+        DrivenProgram uninstaller;
+        EXPECT_TRUE(uninstaller.start(command)) << uninstaller.failure;
+        HWND box = uninstaller.waitForWindow(isUninstallBox, "question", kWaitWindow);
+        if (!box) {
+            ADD_FAILURE() << uninstaller.failure;
+            return "";
+        }
+        pressButton(box, IDYES);
+        DWORD exitCode = 99;
+        EXPECT_TRUE(uninstaller.waitForExit(kWaitExit, &exitCode)) << uninstaller.failure;
+        HWND report = waitForAnyWindow(isUninstallBox, kWaitWindow);
+        if (!report) {
+            ADD_FAILURE() << "no report";
+            return "";
+        }
+        DrivenProgram copy;
+        EXPECT_TRUE(copy.adopt(report)) << copy.failure;
+        std::string text = readMessageBox(report).text;
+        pressOk(report);
+        EXPECT_TRUE(copy.waitForExit(kWaitExit, &exitCode)) << copy.failure;
+        EXPECT_EQ(exitCode, 0u) << text;
+        return text;
+    }
+};
+
+// Where a shell link leads, read with the wide interfaces; "" when it is no link.
+std::wstring wideLinkTarget(const std::wstring& path) {
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void**)&link))) {
+        return L"";
+    }
+    std::wstring target;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void**)&file))) {
+        wchar_t buf[1024] = L"";
+        if (SUCCEEDED(file->Load(path.c_str(), STGM_READ)) &&
+            SUCCEEDED(link->GetPath(buf, 1024, nullptr, SLGP_RAWPATH))) {
+            target = buf;
+        }
+        file->Release();
+    }
+    link->Release();
+    return target;
+}
+
+bool wideExists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// One value of a shell-folders key, set for the life of the object and put
+// back as it was.
+struct ShellFolderRedirect {
+    HKEY root;
+    const wchar_t* key;
+    const wchar_t* name;
+    bool had = false;
+    DWORD type = 0;
+    std::vector<BYTE> old;
+
+    ShellFolderRedirect(HKEY r, const wchar_t* k, const wchar_t* n, const std::wstring& folder)
+        : root(r), key(k), name(n) {
+        HKEY h;
+        if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS) {
+            ADD_FAILURE() << "cannot open the shell folders' key";
+            return;
+        }
+        DWORD size = 0;
+        if (RegQueryValueExW(h, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+            old.resize(size);
+            had = RegQueryValueExW(h, name, nullptr, &type, old.data(), &size) == ERROR_SUCCESS;
+        }
+        EXPECT_EQ(RegSetValueExW(h, name, 0, REG_EXPAND_SZ, (const BYTE*)folder.c_str(),
+                                 (DWORD)((folder.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+        RegCloseKey(h);
+    }
+    ~ShellFolderRedirect() {
+        HKEY h;
+        if (RegOpenKeyExW(root, key, 0, KEY_WRITE, &h) != ERROR_SUCCESS) {
+            return;
+        }
+        if (had) {
+            RegSetValueExW(h, name, 0, type, old.data(), (DWORD)old.size());
+        } else {
+            RegDeleteValueW(h, name);
+        }
+        RegCloseKey(h);
+    }
+};
+
+const wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+} // namespace
+
+// On Windows an 8-bit dialog's edit keeps its text in the code page; the
+// main page is a Unicode dialog, so its field holds any letter.
+TEST_F(CodePageE2E, TheFolderFieldIsAUnicodeWindow) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(IsWindowUnicode(item(kFolderField)));
+    EXPECT_TRUE(IsWindowUnicode(page));
+    pressEscape(page);
+    expectExitCode(1602);
+}
+
+TEST_F(CodePageE2E, FoldersWhoseLettersEndInTheBackslashByteInstallAndGo) {
+    if (GetACP() != 932) {
+        GTEST_SKIP() << "for code page 932; this system's is " << GetACP();
+    }
+    for (const std::wstring& wide : kFolders932) {
+        SCOPED_TRACE(testing::Message() << "folder " << (&wide - kFolders932));
+        const std::string folder = ansi(wide);
+        ASSERT_FALSE(folder.empty());
+        ASSERT_EQ(folder.back(), '\x5C') << "the last letter's second byte is the backslash's";
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(typeWideText(item(kFolderField), wide));
+        click(item(kInstallSelected));
+        ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
+
+        // The programs are in the folder, not beside it under joined names;
+        // the records and the links name the folder whole.
+        expectInstalled(folder, kUserDesktop);
+        const std::string parent = folder.substr(0, folder.size() - 3);
+        EXPECT_FALSE(fileExists(folder + "oview.exe")) << "written beside the folder";
+        EXPECT_FALSE(fileExists(folder + "ovremove.exe")) << "written beside the folder";
+        EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"),
+                  "\"" + folder + "\\ovremove.exe\"");
+        EXPECT_TRUE(folderExists(parent));
+
+        std::string report = removeWithUninstaller();
+        EXPECT_EQ(report.rfind("Orvel View Demo has been removed.", 0), 0u) << report;
+        EXPECT_TRUE(waitUntil([&] { return !fileExists(folder + "\\ovremove.exe"); }, kWaitExit));
+        expectNothingInstalled();
+        EXPECT_FALSE(folderExists(folder)) << "the empty install folder goes";
+    }
+}
+
+// A user whose Desktop and Programs folders are redirected to folders with
+// Cyrillic names, on a Western (1252) system: the desktop link and the
+// per-user Start-menu link are made there, and the uninstaller finds and
+// removes them. The all-users programs folder is a read-only one, so that
+// the Start-menu links go to the user's own.
+TEST_F(CodePageE2E, ShellFoldersWithLettersTheCodePageLacks) {
+    if (GetACP() != 1252) {
+        GTEST_SKIP() << "for code page 1252; this system's is " << GetACP();
+    }
+    if (GetFileAttributesA("R:\\existing") == INVALID_FILE_ATTRIBUTES) {
+        GTEST_SKIP() << "the read-only drive R: is not mapped (the media fixture did not run)";
+    }
+    const std::wstring root = L"S:\\ovshell";
+    const std::wstring desktop = root + L"\\\u0420\u0430\u0431\u043e\u0447\u0438\u0439 \u0441\u0442\u043e\u043b"; // Рабочий стол
+    const std::wstring programs = root + L"\\\u041f\u0440\u043e\u0433\u0440\u0430\u043c\u043c\u044b";       // Программы
+    ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CreateDirectoryW(desktop.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CreateDirectoryW(programs.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const std::string target = "S:\\ovshell\\ovdemo";
+    const std::wstring wideTarget = L"S:\\ovshell\\ovdemo";
+    {
+        ShellFolderRedirect d1(HKEY_CURRENT_USER, kUserShellFolders, L"Desktop", desktop);
+        ShellFolderRedirect d2(HKEY_CURRENT_USER, kShellFolders, L"Desktop", desktop);
+        ShellFolderRedirect p1(HKEY_CURRENT_USER, kUserShellFolders, L"Programs", programs);
+        ShellFolderRedirect p2(HKEY_CURRENT_USER, kShellFolders, L"Programs", programs);
+        ShellFolderRedirect c1(HKEY_LOCAL_MACHINE, kUserShellFolders, L"Common Programs", L"R:\\existing");
+        ShellFolderRedirect c2(HKEY_LOCAL_MACHINE, kShellFolders, L"Common Programs", L"R:\\existing");
+
+        ASSERT_NO_FATAL_FAILURE(open());
+        installTo(target);
+        ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
+        const std::wstring desktopLink = desktop + L"\\Orvel View Demo.lnk";
+        const std::wstring viewerLink = programs + L"\\Orvel View Demo\\Orvel View Demo.lnk";
+        const std::wstring uninstallLink = programs + L"\\Orvel View Demo\\Uninstall Orvel View Demo.lnk";
+        EXPECT_EQ(wideLinkTarget(desktopLink), wideTarget + L"\\oview.exe");
+        EXPECT_EQ(wideLinkTarget(viewerLink), wideTarget + L"\\oview.exe");
+        EXPECT_EQ(wideLinkTarget(uninstallLink), wideTarget + L"\\ovremove.exe");
+
+        std::string report = removeWithUninstaller();
+        EXPECT_EQ(report.rfind("Orvel View Demo has been removed.", 0), 0u) << report;
+        EXPECT_EQ(report.find("Could not be removed"), std::string::npos) << report;
+        EXPECT_FALSE(wideExists(desktopLink));
+        EXPECT_FALSE(wideExists(viewerLink));
+        EXPECT_FALSE(wideExists(uninstallLink));
+        EXPECT_FALSE(wideExists(programs + L"\\Orvel View Demo")) << "the empty Start-menu folder goes";
+    }
+    RemoveDirectoryW(desktop.c_str());
+    RemoveDirectoryW(programs.c_str());
+}
+
+// Typed as Windows would resolve it differently from the text: the files,
+// the records and the links all name the one folder Windows makes, and the
+// uninstaller removes all of it. A doubled backslash after the drive is the
+// drive root, completed to C:\ovdemo.
+TEST_F(CodePageE2E, FoldersAreRecordedAsWindowsResolvesThem) {
+    struct Case {
+        std::string typed;
+        std::string folder;
+        std::string parent; // left empty by the removal, and never anything more
+    } cases[] = {
+        {"C:\\dot1\\ovdemo.", "C:\\dot1\\ovdemo", "C:\\dot1"},
+        {"C:\\dot2\\\\ovdemo", "C:\\dot2\\ovdemo", "C:\\dot2"},
+        {"C:\\dot3\\x\\..\\ovdemo", "C:\\dot3\\ovdemo", "C:\\dot3"},
+        {"C:\\\\", "C:\\ovdemo", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(open());
+        installTo(c.typed);
+        ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
+        expectInstalled(c.folder, kUserDesktop);
+        EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"),
+                  "\"" + c.folder + "\\ovremove.exe\"");
+        EXPECT_FALSE(fileExists("C:\\oview.exe")) << "installed into the drive root";
+        EXPECT_FALSE(folderExists("C:\\dot3\\x")) << "a folder of the typed text was made";
+
+        std::string report = removeWithUninstaller();
+        EXPECT_EQ(report.rfind("Orvel View Demo has been removed.", 0), 0u) << report;
+        EXPECT_EQ(report.find("Could not be removed"), std::string::npos) << report;
+        EXPECT_TRUE(waitUntil([&] { return !fileExists(c.folder + "\\ovremove.exe"); }, kWaitExit));
+        expectNothingInstalled();
+        EXPECT_FALSE(folderExists(c.folder)) << "the install folder goes with the installation";
+        if (!c.parent.empty()) {
+            EXPECT_TRUE(RemoveDirectoryA(c.parent.c_str())) << c.parent << " holds something more";
+        }
+    }
+}
+
+// A user whose Unix locale is UTF-8 (pl_PL.UTF-8: Wine's code page is 1250):
+// the folder typed as wide text installs through the page and goes again.
+TEST_F(CodePageE2E, APolishFolderInstallsUnderAPolishUtf8Locale) {
+    if (GetACP() != 1250) {
+        GTEST_SKIP() << "for code page 1250; this system's is " << GetACP();
+    }
+    const std::wstring wide = kLodz + L"\\OV";
+    const std::string folder = ansi(wide);
+    ASSERT_FALSE(folder.empty());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(typeWideText(item(kFolderField), wide));
+    click(item(kInstallSelected));
+    ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
+    expectInstalled(folder, kUserDesktop);
+    std::string report = removeWithUninstaller();
+    EXPECT_EQ(report.rfind("Orvel View Demo has been removed.", 0), 0u) << report;
+    EXPECT_TRUE(waitUntil([&] { return !fileExists(folder + "\\ovremove.exe"); }, kWaitExit));
+    expectNothingInstalled();
+}
