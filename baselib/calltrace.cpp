@@ -168,11 +168,18 @@ FAILS(dialogBoxParamW, Equals<-1>)
 FAILS(getNamedSecurityInfo, ErrorCode)
 FAILS(openProcessToken, FalseOrNull)
 FAILS(getTokenInformation, FalseOrNull)
-FAILS(getFullPathName, FalseOrNull)
 FAILS(getVolumePathNameW, FalseOrNull)
 FAILS(getVolumeInformationW, FalseOrNull)
 FAILS(getFileVersionInfoSize, Left) // no version block is an answer: not this product's program
 FAILS(getFileVersionInfo, FalseOrNull)
+FAILS(readFile, FalseOrNull)
+FAILS(genRandom, FalseOrNull)
+FAILS(getFullPathNameW, FalseOrNull)
+FAILS(getFinalPathNameByHandleW, FalseOrNull)
+FAILS(shGetKnownFolderPath, FailedHresult)
+FAILS(regDeleteTree, RegistryStatus)
+FAILS(findFirstFileW, InvalidHandle)
+FAILS(findNextFileW, Left) // its "failure" ends every listing
 
 #undef FAILS
 

@@ -107,7 +107,7 @@ bool resolveFolder(const char* folder, char* out, int size) {
     if (os.multiByteToWideChar(CP_ACP, 0, folder, -1, wide, kPathSize) == 0) {
         return false;
     }
-    DWORD length = os.getFullPathName(wide, (DWORD)kPathSize, resolved, nullptr);
+    DWORD length = os.getFullPathNameW(wide, (DWORD)kPathSize, resolved, nullptr);
     if (length == 0 || length >= (DWORD)kPathSize) {
         return false;
     }

@@ -356,7 +356,7 @@ TEST_F(ProtectionTest, AQueryThatFailsRefusesTheFolder) {
         {"owner and list", [] { os.getNamedSecurityInfo = noSecurityInfo; }},
         {"the installing user's token", [] { os.openProcessToken = noToken; }},
         {"the installing user", [] { os.getTokenInformation = noTokenInformation; }},
-        {"the resolved folder", [] { os.getFullPathName = noFullPath; }},
+        {"the resolved folder", [] { os.getFullPathNameW = noFullPath; }},
         {"the volume", [] { os.getVolumePathNameW = noVolumePath; }},
         {"the volume's abilities", [] { os.getVolumeInformationW = noVolumeInformation; }},
     };

@@ -14,13 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "exitcodes.h"
 #include "faults.h"
 #include "install.h"
 #include "installcheck.h"
 #include "installerstate.h"
 #include "installtool.h"
+#include "messages.h"
 #include "msgboxes.h"
 #include "removal.h"
+#include "removallog.h"
+#include "removalrun.h"
 #include "scratch.h"
 #include "winstate.h"
 
@@ -100,17 +104,25 @@ struct RemovalSweep : testing::Test {
             {target + "\\oview.exe", fileThere, target + "\\oview.exe", "", nullptr, false, -1},
             {target + "\\ovremove.exe", fileThere, target + "\\ovremove.exe", "", nullptr, false, -1},
             {target, folderThere, target, "", nullptr, true, -1},
+            // made by the installation too, and kept by the folder it holds
+            {root, folderThere, root, "", nullptr, true, 2},
         };
         int unfound = (int)made.size();
         made.push_back({kAllUsersStartMenu, notAThing, "", "", nullptr, false, -1});
         made.push_back({kUserStartMenu, notAThing, "", "", nullptr, false, -1});
+        made.push_back({kAllUsersDesktop, notAThing, "", "", nullptr, false, -1});
+        int unfoundDesktop = (int)made.size();
+        made.push_back({kUserDesktop, notAThing, "", "", nullptr, false, -1});
+        // Where the installation would have put its links without rights to
+        // the all-users one: not there, but a removal that cannot tell names it.
+        made.push_back({userStartMenuFolder(), folderThere, userStartMenuFolder(), "", nullptr, false, -1});
         std::string menu = commonStartMenuFolder();
         made.push_back(
             {menu + "\\Orvel View Demo.lnk", fileThere, menu + "\\Orvel View Demo.lnk", "", nullptr, false, unfound});
         made.push_back({menu + "\\Uninstall Orvel View Demo.lnk", fileThere, menu + "\\Uninstall Orvel View Demo.lnk",
                         "", nullptr, false, unfound});
         made.push_back({menu, folderThere, menu, "", nullptr, false, unfound});
-        made.push_back({userDesktopLink(), fileThere, userDesktopLink(), "", nullptr, false, -1});
+        made.push_back({userDesktopLink(), fileThere, userDesktopLink(), "", nullptr, false, unfoundDesktop});
         made.push_back({machine + kUninstallKey, keyThere, kUninstallKey, "", HKEY_LOCAL_MACHINE, false, -1});
         int value = (int)made.size();
         made.push_back({user + dirKey + "\\InstallDir", valueThere, dirKey, "InstallDir", HKEY_CURRENT_USER, false, -1});
@@ -140,7 +152,7 @@ struct RemovalSweep : testing::Test {
         writeFile(besideFile, kUsersText);
         ASSERT_TRUE(CopyFileW((wideTarget + L"\\ovremove.exe").c_str(), ownCopy.c_str(), FALSE));
         for (const Made& m : made) {
-            ASSERT_TRUE(m.there(m) || m.there == notAThing) << m.name;
+            ASSERT_TRUE(m.there(m) || m.there == notAThing || m.path == userStartMenuFolder()) << m.name;
         }
     }
 
@@ -163,12 +175,16 @@ struct RemovalSweep : testing::Test {
         }
 
         std::set<const Made*> listed;
+        // What could not be examined may be there or not.
+        enum { kGone, kThere, kEither };
         struct {
             const ItemList* list;
             const char* what;
-            bool isThere;
-        } reports[] = {{&out.removed, "removed", false}, {&out.failed, "could not be removed", true},
-                       {&out.kept, "left in place", true}};
+            int state;
+        } reports[] = {{&out.removed, "removed", kGone},
+                       {&out.failed, "could not be removed", kThere},
+                       {&out.unexamined, "not examined", kEither},
+                       {&out.kept, "left in place", kThere}};
         for (const auto& r : reports) {
             for (const std::string& name : lines(*r.list)) {
                 const Made* m = find(name);
@@ -178,10 +194,12 @@ struct RemovalSweep : testing::Test {
                 }
                 EXPECT_TRUE(listed.insert(m).second) << "reported twice: " << name;
                 if (m->there == notAThing) {
-                    EXPECT_EQ(r.list, &out.failed) << name;
+                    EXPECT_EQ(r.list, &out.unexamined) << name;
                     continue;
                 }
-                EXPECT_EQ(m->there(*m), r.isThere) << "reported as " << r.what << ": " << name;
+                if (r.state != kEither) {
+                    EXPECT_EQ(m->there(*m), r.state == kThere) << "reported as " << r.what << ": " << name;
+                }
             }
         }
         // What is still there is reported, unless something inside it keeps
@@ -198,6 +216,7 @@ struct RemovalSweep : testing::Test {
     // nothing else of the installation.
     void expectRemovedButTheUsersFile(const RemovalOutcome& out) {
         EXPECT_EQ(out.failed.count, 0) << out.failed.text;
+        EXPECT_EQ(out.unexamined.count, 0) << out.unexamined.text;
         for (const Made& m : made) {
             EXPECT_EQ(m.there(m), m.folderWithUsersFile) << m.name;
         }
@@ -236,11 +255,111 @@ TEST_F(RemovalSweep, EveryCallFailingInTurnIsHandled) {
             ASSERT_EQ(faults.failed, 1) << "the run took another way before call " << n;
             ASSERT_EQ(faults.nameOf(n), calls[n - 1]) << "the run took another way before call " << n;
         }
-        complete += outcome.failed.count == 0;
+        complete += outcome.failed.count == 0 && outcome.unexamined.count == 0;
         expectTrueReport(outcome);
         removeInstallation(wideTarget.c_str(), ownCopy.c_str(), &outcome);
         expectRemovedButTheUsersFile(outcome);
     }
     printf("removal: K = %d calls; with one failing: %d complete, %d reporting what could not be removed\n", k,
            complete, k - complete);
+}
+
+namespace {
+
+#define OV_CODE_OF(name, code, response, meaning) code,
+const int kRemoveExitCodes[] = {OV_REMOVE_EXIT_CODES(OV_CODE_OF)};
+#undef OV_CODE_OF
+
+bool inTheTable(int code) {
+    for (int c : kRemoveExitCodes) {
+        if (c == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The exit code the log names last, or -1.
+int loggedCode(const std::string& log) {
+    std::string text = fileExists(log) ? readFile(log) : "";
+    size_t at = text.rfind("Exit code: ");
+    return at == std::string::npos ? -1 : atoi(text.c_str() + at + 11);
+}
+
+// Unattended for its life, with a log.
+struct Unattended {
+    RemovalArgs args = {};
+    explicit Unattended(const std::wstring& log) {
+        args.quiet = true;
+        wcsncpy(args.logPath, log.c_str(), kPathSize - 1);
+        setUnattended(true);
+    }
+    ~Unattended() {
+        setUnattended(false);
+        setLogFile(L"");
+    }
+    int run(const std::wstring& folder, const std::wstring& ownPath) {
+        setLogFile(args.logPath);
+        return runRemoval(folder.c_str(), ownPath.c_str(), args);
+    }
+};
+
+} // namespace
+
+// The removal as deployment tools run it (/S /LOG=file): whatever call
+// fails, it ends with a code of the table, shows no box, and its log names
+// that code when it could be written; a following run removes the rest.
+TEST_F(RemovalSweep, UnattendedRemovalWithEveryCallFailingInTurn) {
+    std::string log = root + "\\remove.log";
+    Unattended unattended(std::wstring(log.begin(), log.end()));
+    auto expectRemoved = [&](const char* when) {
+        for (const Made& m : made) {
+            EXPECT_EQ(m.there(m), m.folderWithUsersFile) << when << ": " << m.name;
+        }
+        EXPECT_EQ(readFile(usersFile), kUsersText);
+    };
+
+    install();
+    std::vector<const char*> calls;
+    {
+        MessageBoxRecorder boxes;
+        FaultInjector faults;
+        EXPECT_EQ(unattended.run(wideTarget, ownCopy), kRemoveExitRemoved);
+        calls = faults.names;
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
+    expectRemoved("without faults");
+    EXPECT_EQ(loggedCode(log), 0);
+    const int k = (int)calls.size();
+    ASSERT_GT(k, 0);
+
+    std::set<int> seen;
+    for (int n = 1; n <= k; n++) {
+        SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(k) + " fails: " + calls[n - 1]);
+        install();
+        if (HasFatalFailure()) {
+            return;
+        }
+        removeTree(log);
+        MessageBoxRecorder boxes;
+        int code = -1;
+        {
+            FaultInjector faults;
+            faults.failCall(n);
+            code = unattended.run(wideTarget, ownCopy);
+            ASSERT_EQ(faults.nameOf(n), calls[n - 1]) << "the run took another way before call " << n;
+        }
+        EXPECT_TRUE(inTheTable(code)) << code;
+        seen.insert(code);
+        int logged = loggedCode(log);
+        EXPECT_TRUE(logged == code || logged == -1) << "the log says " << logged << ", the run " << code;
+        EXPECT_EQ(unattended.run(wideTarget, ownCopy), kRemoveExitRemoved);
+        expectRemoved("after a following run");
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+    }
+    std::string codes;
+    for (int c : seen) {
+        codes += " " + std::to_string(c);
+    }
+    printf("unattended removal: K = %d calls; exit codes seen:%s\n", k, codes.c_str());
 }

@@ -183,11 +183,19 @@ FAILS(dialogBoxParamW, Returns<-1>)
 FAILS(getNamedSecurityInfo, Returns<ERROR_ACCESS_DENIED>)
 FAILS(openProcessToken, Returns<FALSE>)
 FAILS(getTokenInformation, Returns<FALSE>)
-FAILS(getFullPathName, Returns<0>)
 FAILS(getVolumePathNameW, Returns<FALSE>)
 FAILS(getVolumeInformationW, Returns<FALSE>)
 FAILS(getFileVersionInfoSize, Returns<0>)
 FAILS(getFileVersionInfo, Returns<FALSE>)
+FAILS(readFile, Returns<FALSE>)
+FAILS(genRandom, Returns<FALSE>)
+FAILS(getFullPathNameW, Returns<0>)
+
+FAILS(getFinalPathNameByHandleW, Returns<0>)
+FAILS(shGetKnownFolderPath, ReturnsNone<E_ACCESSDENIED, 3>)
+FAILS(regDeleteTree, Returns<ERROR_ACCESS_DENIED>)
+FAILS(findFirstFileW, ReturnsInvalidHandle)
+FAILS(findNextFileW, Returns<FALSE>)
 
 #undef FAILS
 

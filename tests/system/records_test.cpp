@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -64,7 +65,7 @@ TEST_F(RecordsTest, UninstallerPathGetsOneSeparator) {
     Payload v = viewer();
     for (const Case& c : cases) {
         // the user's root keeps the test off the machine-wide entry
-        EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, c.folder, v.bytes, v.size), 0);
+        EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, c.folder, v.bytes, v.size, ""), 0);
         EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), c.uninstaller);
         EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "UninstallString"), std::string("\"") + c.uninstaller + "\"");
         LinkInfo link;
@@ -77,21 +78,21 @@ TEST_F(RecordsTest, UninstallerPathGetsOneSeparator) {
 
 TEST_F(RecordsTest, VersionComesFromTheViewerOr100) {
     Payload v = viewer();
-    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size), 0);
+    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size, ""), 0);
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayVersion"), "1.5.8");
     const unsigned char unstamped[] = "no stamp in here";
-    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", unstamped, sizeof unstamped), 0);
+    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", unstamped, sizeof unstamped, ""), 0);
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayVersion"), "1.00");
 }
 
 TEST_F(RecordsTest, RewriteKeepsOtherValuesOfTheKey) {
     Payload v = viewer();
-    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\first", v.bytes, v.size), 0);
+    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\first", v.bytes, v.size, ""), 0);
     HKEY key;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
     RegSetValueExA(key, "NoModify", 0, REG_SZ, (const BYTE*)"1", 2);
     RegCloseKey(key);
-    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\second", v.bytes, v.size), 0);
+    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\second", v.bytes, v.size, ""), 0);
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), "c:\\second\\ovremove.exe");
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "NoModify"), "1");
 }
@@ -100,7 +101,7 @@ TEST_F(RecordsTest, OneFailingValueGives5AndTheOthersAreWritten) {
     Override<decltype(os.regSetValueEx)> s{os.regSetValueEx, failOneValue};
     failValueNamed = "URLInfoAbout";
     Payload v = viewer();
-    EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size), 5);
+    EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size, ""), 5);
     for (const char* name : {"", "DisplayIcon", "DisplayName", "DisplayVersion", "Publisher", "UninstallString"}) {
         EXPECT_NE(regString(HKEY_CURRENT_USER, kUninstallKey, name), "<missing>") << name;
     }
@@ -110,7 +111,7 @@ TEST_F(RecordsTest, OneFailingValueGives5AndTheOthersAreWritten) {
 TEST_F(RecordsTest, ShortcutThatNoFolderTakesDoesNotCount) {
     Override<decltype(os.coCreateInstance)> c{os.coCreateInstance, noLinkObject};
     Payload v = viewer();
-    EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size), 0);
+    EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size, ""), 0);
     EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
     EXPECT_FALSE(fileExists(userStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
 }
@@ -122,10 +123,62 @@ TEST_F(RecordsTest, AnOverlongUninstallerPathIsCutAfter1024Bytes) {
     Override<decltype(os.coCreateInstance)> c{os.coCreateInstance, noLinkObject};
     std::string folder = "c:\\" + std::string(1100, 'f');
     Payload v = viewer();
-    installTool.registerUninstall(HKEY_CURRENT_USER, folder.c_str(), v.bytes, v.size);
+    installTool.registerUninstall(HKEY_CURRENT_USER, folder.c_str(), v.bytes, v.size, "");
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), folder.substr(0, 1024));
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "UninstallString"), "\"" + folder.substr(0, 1024) + "\"");
     std::string longest = "c:\\" + std::string(738 - 3, 'g');
-    installTool.registerUninstall(HKEY_CURRENT_USER, longest.c_str(), v.bytes, v.size);
+    installTool.registerUninstall(HKEY_CURRENT_USER, longest.c_str(), v.bytes, v.size, "");
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), longest + "\\ovremove.exe");
+}
+
+namespace {
+
+std::string today() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char date[16];
+    snprintf(date, sizeof date, "%04u%02u%02u", (unsigned)t.wYear, (unsigned)t.wMonth, (unsigned)t.wDay);
+    return date;
+}
+
+} // namespace
+
+TEST_F(RecordsTest, TheEntrysDetailsForDeploymentTools) {
+    struct Case {
+        const char* folder;
+        long long bytes;
+        const char* quiet;
+        const char* location;
+        long long kib;
+    } cases[] = {
+        {"c:\\app\\ovdemo", 2049, "\"c:\\app\\ovdemo\\ovremove.exe\" /S", "c:\\app\\ovdemo", 3},
+        {"c:\\Program Files\\OrvelViewDemo", 1024, "\"c:\\Program Files\\OrvelViewDemo\\ovremove.exe\" /S",
+         "c:\\Program Files\\OrvelViewDemo", 1},
+        {"D:", 1, "\"D:\\ovremove.exe\" /S", "D:\\", 1},
+        {"c:\\x", 0, "\"c:\\x\\ovremove.exe\" /S", "c:\\x", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string before = today();
+        EXPECT_EQ(installTool.describeUninstall(HKEY_CURRENT_USER, c.folder, c.bytes), 0);
+        std::string after = today();
+        EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "QuietUninstallString"), c.quiet);
+        EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "InstallLocation"), c.location);
+        EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "EstimatedSize"), c.kib);
+        std::string date = regString(HKEY_CURRENT_USER, kUninstallKey, "InstallDate");
+        EXPECT_TRUE(date == before || date == after) << date; // the day may change in between
+        EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "NoModify"), 1);
+        EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "NoRepair"), 1);
+    }
+}
+
+TEST_F(RecordsTest, OneFailingDetailGives5AndTheOthersAreWritten) {
+    Override<decltype(os.regSetValueEx)> s{os.regSetValueEx, failOneValue};
+    failValueNamed = "EstimatedSize";
+    EXPECT_EQ(installTool.describeUninstall(HKEY_CURRENT_USER, "c:\\x", 5000), 5);
+    EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "EstimatedSize"), -1);
+    for (const char* name : {"QuietUninstallString", "InstallLocation", "InstallDate"}) {
+        EXPECT_NE(regString(HKEY_CURRENT_USER, kUninstallKey, name), "<missing>") << name;
+    }
+    EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "NoRepair"), 1);
 }
