@@ -612,7 +612,7 @@ TEST_F(UninstallTest, AsksToCloseTheViewerAlsoInAFolderTheCodePageLacks) {
         EXPECT_TRUE(contains(text, "is in use and cannot be removed.")) << text;
         EXPECT_TRUE(control(box, IDRETRY) && control(box, IDCANCEL)) << text;
         pressButton(box, IDCANCEL);
-        EXPECT_EQ(exitOf(uninstaller), 2);
+        EXPECT_EQ(exitOf(uninstaller), kRemoveExitDeclined);
         EXPECT_NE(GetFileAttributesW((moved + L"\\oview.exe").c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_NE(GetFileAttributesW((moved + L"\\ovremove.exe").c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_TRUE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
