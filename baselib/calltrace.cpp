@@ -158,6 +158,9 @@ FAILS(createMutexW, FalseOrNull)
 FAILS(getACP, Left) // cannot fail
 FAILS(createDirectoryW, FalseOrNull)
 FAILS(dialogBoxParamW, Equals<-1>)
+FAILS(readFile, FalseOrNull)
+FAILS(genRandom, FalseOrNull)
+FAILS(getFullPathNameW, FalseOrNull)
 
 #undef FAILS
 

@@ -24,6 +24,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <ntsecapi.h>
 #include <sddl.h>
 #include <stdio.h>
 
@@ -108,7 +109,12 @@
     /* folders by their wide names, the main page as a Unicode dialog */              \
     X(getACP, GetACP)                                                                  \
     X(createDirectoryW, CreateDirectoryW)                                              \
-    X(dialogBoxParamW, DialogBoxParamW)
+    X(dialogBoxParamW, DialogBoxParamW) \
+                                                                                       \
+    /* the uninstaller's temporary copy, its log, and one removal at a time */         \
+    X(readFile, ReadFile)                                                              \
+    X(genRandom, SystemFunction036) /* RtlGenRandom, of advapi32 */                    \
+    X(getFullPathNameW, GetFullPathNameW)
 
 // The type of a pointer to function f, without the attributes that the C
 // library's headers give some of its functions (GCC ignores those on a

@@ -144,6 +144,9 @@ int installTargetFolder() {
     logLine("record HKEY_CURRENT_USER\\%s %s = %s", OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE, target);
     rc = installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size);
     logLine("uninstall entry HKEY_LOCAL_MACHINE\\%s: %s", OV_UNINSTALL_KEY, rc == 0 ? "written" : "incomplete");
+    // Details of the entry; one that is missing leaves the program usable.
+    rc = installTool.describeUninstall(HKEY_LOCAL_MACHINE, target, (long long)viewer.size + uninstaller.size);
+    logLine("uninstall entry details: %s", rc == 0 ? "written" : "incomplete");
 
     startMenuShortcut(OV_START_MENU_FOLDER, OV_VIEWER_LINK, viewerPath);
     if (installerState.desktopIcon) {

@@ -22,8 +22,25 @@
 #define OV_UNINSTALL_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" OV_PRODUCT_NAME
 #define OV_UNINSTALL_COMMAND_VALUE "UninstallString"
 #define OV_UNINSTALL_ICON_VALUE "DisplayIcon"
-// The entry's value that names the install folder, where there is one.
+// The entry's values for deployment tools and the list's details: the
+// command that removes without a question, the folder, the size (KiB), the
+// day of the installation ("YYYYMMDD"), and that nothing can be changed or
+// repaired.
+#define OV_UNINSTALL_QUIET_COMMAND_VALUE "QuietUninstallString"
 #define OV_UNINSTALL_LOCATION_VALUE "InstallLocation"
+#define OV_UNINSTALL_SIZE_VALUE "EstimatedSize"
+#define OV_UNINSTALL_DATE_VALUE "InstallDate"
+#define OV_UNINSTALL_NO_MODIFY_VALUE "NoModify"
+#define OV_UNINSTALL_NO_REPAIR_VALUE "NoRepair"
+
+// The uninstaller's switches: remove without a question or a box, and write
+// a log of the removal to the file that follows the "=".
+#define OV_REMOVE_QUIET_SWITCH "/S"
+#define OV_REMOVE_LOG_SWITCH "/LOG="
+
+// Held by the uninstaller and its temporary copy while they run: one
+// removal at a time, in every session of the machine.
+#define OV_REMOVAL_MUTEX "Global\\Tamberlin.OrvelViewDemo.Removal"
 
 // The programs' files in the install folder.
 #define OV_VIEWER_FILE_NAME "oview.exe"

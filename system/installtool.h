@@ -37,6 +37,7 @@ struct InstallTool {
     int isAsAdmin() const { return asAdmin; }
 
     int writeRegString(HKEY root, const char* subKey, const char* valueName, const char* text);
+    int writeRegDword(HKEY root, const char* subKey, const char* valueName, DWORD number);
     int getSpecialFolder(int csidl, char* out, int capacity);
     const char* getProgramFilesDir(char* out, int capacity);
     bool hasProgramFilesDir();
@@ -45,6 +46,10 @@ struct InstallTool {
 
     int storeInstallDir(const char* folder);
     int registerUninstall(HKEY root, const char* folder, const unsigned char* viewerBytes, int viewerSize);
+    // The entry's values beside the seven above, for deployment tools and
+    // the list's details; programBytes is the two programs' size. 0 all were
+    // written, kUninstallIncomplete when one was not.
+    int describeUninstall(HKEY root, const char* folder, long long programBytes);
 
     const char* readVersionStamp(const unsigned char* viewerBytes, int viewerSize);
 };

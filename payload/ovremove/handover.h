@@ -1,25 +1,42 @@
 // A running program cannot delete its own file. The uninstaller that the user
-// starts copies itself to the temporary folder and hands the removal over to
-// that copy, which waits for it to end; the copy in turn has its own file
-// deleted once it has ended. Wide paths throughout: the temporary folder lies
-// in the user's profile, whose name may have letters of any language.
+// starts copies itself into a folder of its own under the temporary folder
+// and hands the removal over to that copy; it waits until the copy says how
+// the removal went and ends with that code, so that whoever started it
+// learns the outcome. The copy then removes the uninstaller's file and the
+// emptied folder, and has its own file and folder deleted once it has ended.
+// Wide paths throughout: the temporary folder lies in the user's profile,
+// whose name may have letters of any language.
 #pragma once
 
 #include <wchar.h>
+
+#include "cmdline.h"
 
 // The path of the running program; false (out empty) when it is not known
 // or does not fit.
 bool ownProgramPath(wchar_t* out, int size);
 
-// Copies ownPath to a new file in the temporary folder and starts it on
-// folder. 0 when the copy runs; 9 when it could not be made or started (the
-// user has been told).
-int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder);
+// Copies ownPath into a new folder under the temporary folder (a name
+// nobody can guess, a list that lets only administrators and the system
+// write), starts the copy on folder with request's switches, and waits until
+// it tells the removal's exit code; returns that code. kRemoveExitFailed when
+// the copy could not be made, held or started, or ended without telling; the
+// user has been told then, and *told stays false. *told is true when the
+// copy told its code (and wrote the log that was asked for).
+int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalArgs& request, bool* told);
+
+// In the copy, first: the handles it was given stay out of the programs it
+// starts.
+void keepHandlesPrivate(const RemovalArgs& args);
+
+// In the copy: tells the uninstaller that waits through the pipe behind
+// handle the removal's exit code, and lets the pipe go.
+void tellResult(unsigned long long handle, int exitCode);
 
 // In the copy: waits (bounded) for the process behind handle, then closes it.
 void waitForOriginal(unsigned long long handle);
 
-// In the copy, last thing before it ends: asks for ownPath to be deleted at
-// the next restart, and starts cmd.exe to delete it as soon as this process
-// has ended.
+// In the copy, last thing before it ends: starts cmd.exe to delete ownPath
+// (and the copy's own folder) as soon as this process has ended; only when
+// that cannot be started, asks for them to be deleted at the next restart.
 void scheduleOwnDeletion(const wchar_t* ownPath);

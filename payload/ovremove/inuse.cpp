@@ -18,11 +18,19 @@ bool viewerClosed(const wchar_t* folder) {
         char shown[kNarrowPathSize];
         displayText(viewer, shown, sizeof shown);
         char message[kPathMessageSize];
+        if (isUnattended()) {
+            snprintf(message, sizeof message,
+                     "Orvel View Demo is running: its file\n%s\nis in use and cannot be removed. Nothing was "
+                     "removed.",
+                     shown);
+            tell(message, MB_OK);
+            return false;
+        }
         snprintf(message, sizeof message,
                  "Orvel View Demo is running: its file\n%s\nis in use and cannot be removed.\n\nPlease close Orvel "
                  "View Demo, then press Retry.",
                  shown);
-        if (os.messageBox(nullptr, message, kUninstallCaption, MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) {
+        if (ask(message, MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) {
             return false;
         }
     }

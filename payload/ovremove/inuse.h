@@ -4,5 +4,6 @@
 
 // While the viewer in folder is in use, asks to close it; Retry checks
 // again. True once it is not in use (or there is no folder), false when the
-// user cancels.
+// user cancels. Unattended nobody is asked: false at once, and the log says
+// why.
 bool viewerClosed(const wchar_t* folder);

@@ -1,13 +1,35 @@
 #include "messages.h"
 
-#include <windows.h>
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "exitcodes.h"
 #include "oscalls.h"
 #include "places.h"
+#include "removallog.h"
 
 const char kUninstallCaption[] = "Orvel View Demo Uninstall";
+
+static bool unattended;
+
+void setUnattended(bool on) {
+    unattended = on;
+}
+
+bool isUnattended() {
+    return unattended;
+}
+
+int ask(const char* text, UINT type) {
+    return os.messageBox(nullptr, text, kUninstallCaption, type);
+}
+
+void tell(const char* text, UINT type) {
+    logText(text);
+    if (!unattended) {
+        os.messageBox(nullptr, text, kUninstallCaption, type);
+    }
+}
 
 int showUninstallError(const char* fmt, ...) {
     char message[kPathMessageSize]; // each names at most one path
@@ -15,6 +37,6 @@ int showUninstallError(const char* fmt, ...) {
     va_start(args, fmt);
     vsnprintf(message, sizeof message, fmt, args);
     va_end(args);
-    os.messageBox(nullptr, message, kUninstallCaption, MB_OK | MB_ICONERROR);
-    return 9;
+    tell(message, MB_OK | MB_ICONERROR);
+    return kRemoveExitFailed;
 }

@@ -1,7 +1,21 @@
-// The uninstaller's message boxes: no owner window, the one caption.
+// The uninstaller's messages: boxes without an owner window, with the one
+// caption. Unattended (/S) no box is shown; what one would say goes to the
+// log only.
 #pragma once
+
+#include <windows.h>
 
 extern const char kUninstallCaption[];
 
-// Shows an error; returns 9, the uninstaller's failure code.
+void setUnattended(bool on);
+bool isUnattended();
+
+// Asks in a box of type; the question is not logged. Never called
+// unattended, where nobody could answer.
+int ask(const char* text, UINT type);
+
+// Says text in a box of type (unless unattended) and in the log.
+void tell(const char* text, UINT type);
+
+// Tells of an error; returns kRemoveExitFailed.
 int showUninstallError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -2,30 +2,25 @@
 // of installed programs or its Start-menu shortcut) it removes the
 // installation in its own folder: asks once, and hands the removal over to a
 // temporary copy of itself, which removes what the installer made there, the
-// uninstaller included, and says what it removed.
-//
-// Exit codes: 0 removed (or handed over to the copy); 1 nothing to remove;
-// 2 the user declined (or cancelled while the viewer ran); 9 the removal
-// could not be started, or something could not be removed.
+// uninstaller included, and says what it removed. With /S it asks nothing
+// and shows no box; /LOG=file writes what it did to file. The process that
+// was started ends once the removal has finished, with the exit code of
+// resources/exitcodes.h.
 #include <windows.h>
 #include <stdio.h>
 
 #include "cmdline.h"
 #include "dllguard.h"
+#include "exitcodes.h"
 #include "handover.h"
-#include "inuse.h"
 #include "messages.h"
+#include "oneremoval.h"
 #include "oscalls.h"
 #include "pathutil.h"
 #include "places.h"
 #include "removal.h"
-
-enum {
-    kExitDone = 0,
-    kExitNothing = 1,
-    kExitDeclined = 2,
-    kExitFailed = 9,
-};
+#include "removallog.h"
+#include "removalrun.h"
 
 static bool confirmRemoval(const wchar_t* folder) {
     char shown[kNarrowPathSize];
@@ -35,13 +30,12 @@ static bool confirmRemoval(const wchar_t* folder) {
              "Remove Orvel View Demo from this computer?\n\nIts programs in\n%s%s\nand its shortcuts and registry "
              "entries will be removed.",
              shown, isDriveRoot(folder) ? "\\" : "");
-    return os.messageBox(nullptr, message, kUninstallCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return ask(message, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 static void showNothingToRemove(const wchar_t* otherFolder) {
     if (otherFolder[0] == L'\0') {
-        os.messageBox(nullptr, "Orvel View Demo is not installed: there is nothing to remove.", kUninstallCaption,
-                      MB_OK | MB_ICONINFORMATION);
+        tell("Orvel View Demo is not installed: there is nothing to remove.", MB_OK | MB_ICONINFORMATION);
         return;
     }
     char shown[kNarrowPathSize];
@@ -51,19 +45,13 @@ static void showNothingToRemove(const wchar_t* otherFolder) {
              "Orvel View Demo is not installed in this uninstaller's folder: there is nothing to remove here.\n\n"
              "It is installed in\n%s\nRemove it with the uninstaller in that folder.",
              shown);
-    os.messageBox(nullptr, message, kUninstallCaption, MB_OK | MB_ICONINFORMATION);
+    tell(message, MB_OK | MB_ICONINFORMATION);
 }
 
-// The viewer's in-use check works on the wide path: an installation moved
-// to a folder the code page cannot hold is checked as well.
-static bool viewerClosedIn(const wchar_t* folder) {
-    return viewerClosed(folder);
-}
-
-static int runOriginal() {
+static int runOriginal(const RemovalArgs& args) {
     wchar_t ownPath[kPathSize];
     if (!ownProgramPath(ownPath, kPathSize)) {
-        return showUninstallError("Cannot start the removal: the uninstaller's own file was not found.");
+        return endWith(showUninstallError("Cannot start the removal: the uninstaller's own file was not found."));
     }
     // The installation it removes is the one it belongs to: the folder it
     // was started from.
@@ -72,78 +60,67 @@ static int runOriginal() {
     wchar_t otherFolder[kPathSize];
     if (countInstalledItems(folder, ownPath, otherFolder) == 0) {
         showNothingToRemove(otherFolder);
-        return kExitNothing;
+        return endWith(kRemoveExitNothingHere);
     }
-    if (!confirmRemoval(folder) || !viewerClosedIn(folder)) {
-        return kExitDeclined;
+    if (!isUnattended() && !confirmRemoval(folder)) {
+        return endWith(kRemoveExitDeclined);
     }
-    return handOverToCopy(ownPath, folder) == 0 ? kExitDone : kExitFailed;
+    if (!viewerClosedIn(folder)) {
+        return endWith(viewerRunningCode());
+    }
+    bool told = false;
+    int code = handOverToCopy(ownPath, folder, args, &told);
+    // Once the copy has told its code, the log is the copy's.
+    return told ? code : endWith(code);
 }
 
-static void showOutcome(const RemovalOutcome& outcome) {
-    char message[4 * kItemListSize + kNarrowPathSize + 512]; // the four lists, a folder and the words
-    const char* headline = outcome.failed.count == 0 ? "Orvel View Demo has been removed."
-                                                     : "Orvel View Demo could not be removed completely.";
-    int len = snprintf(message, sizeof message, "%s", headline);
-    if (outcome.removed.count > 0 && len >= 0 && len < (int)sizeof message) {
-        len += snprintf(message + len, sizeof message - len, "\n\nRemoved:\n%s", outcome.removed.text);
-    }
-    if (outcome.failed.count > 0 && len >= 0 && len < (int)sizeof message) {
-        len += snprintf(message + len, sizeof message - len,
-                        "\n\nCould not be removed (close Orvel View Demo if it runs, then delete these by hand):\n%s",
-                        outcome.failed.text);
-    }
-    if (outcome.kept.count > 0 && len >= 0 && len < (int)sizeof message) {
-        len += snprintf(message + len, sizeof message - len, "\n\nLeft in place, because they hold other files:\n%s",
-                        outcome.kept.text);
-    }
-    if (outcome.others.count > 0 && len >= 0 && len < (int)sizeof message) {
-        char shown[kNarrowPathSize];
-        displayText(outcome.otherFolder, shown, sizeof shown);
-        snprintf(message + len, sizeof message - len,
-                 "\n\nLeft in place, because they belong to the installation in %s:\n%s", shown, outcome.others.text);
-    }
-    os.messageBox(nullptr, message, kUninstallCaption,
-                  MB_OK | (outcome.failed.count == 0 ? MB_ICONINFORMATION : MB_ICONWARNING));
-}
-
-static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath) {
-    bool ole = SUCCEEDED(os.oleInitialize(nullptr)); // the links are read through COM
-    static RemovalOutcome outcome;
-    removeInstallation(folder, ownPath, &outcome);
-    showOutcome(outcome);
-    if (ole) {
-        os.oleUninitialize();
-    }
-    return outcome.failed.count == 0 ? kExitDone : kExitFailed;
-}
-
-static int runCopy(const CopyArgs& args) {
-    waitForOriginal(args.waitFor);
+static int runCopy(const RemovalArgs& args) {
+    keepHandlesPrivate(args);
     wchar_t folder[kPathSize];
     wmemcpy(folder, args.folder, wcslen(args.folder) + 1);
     stripTrailingBackslashes(folder);
     wchar_t ownPath[kPathSize];
     bool hasOwnPath = ownProgramPath(ownPath, kPathSize);
-    // The viewer may have been started again since the original asked.
-    int code = viewerClosedIn(folder) ? removeAndReport(folder, ownPath) : kExitDeclined;
-
+    int code = runRemoval(folder, ownPath, args);
     if (hasOwnPath) {
         scheduleOwnDeletion(ownPath);
     }
     return code;
 }
 
+// A log path as the user gave it may be relative to the folder the
+// uninstaller was started in; the copy works elsewhere.
+static void absoluteLogPath(RemovalArgs* args) {
+    if (args->logPath[0] == L'\0') {
+        return;
+    }
+    wchar_t full[kPathSize];
+    DWORD n = os.getFullPathNameW(args->logPath, kPathSize, full, nullptr);
+    if (n > 0 && n < (DWORD)kPathSize) {
+        wmemcpy(args->logPath, full, n + 1);
+    }
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The copy runs from the temporary folder, where anyone may put files.
     loadDllsFromSystemFolderOnly();
-    static CopyArgs args;
-    switch (parseCommandLine(GetCommandLineW(), &args)) {
-    case kCopyStart:
-        return runCopy(args);
-    case kBadCopyStart:
-        return kExitFailed; // only we start copies: a broken command line is no request of the user's
-    default:
-        return runOriginal();
+    static RemovalArgs args;
+    int kind = parseCommandLine(GetCommandLineW(), &args);
+    if (kind == kBadCopyStart) {
+        return kRemoveExitFailed; // only we start copies: a broken command line is no request of the user's
     }
+    setUnattended(args.quiet);
+    if (kind == kCopyStart) {
+        setLogFile(args.logPath);
+        joinRemoval();
+        return runCopy(args);
+    }
+    absoluteLogPath(&args);
+    setLogFile(args.logPath);
+    if (!claimRemoval()) {
+        tell("Orvel View Demo is being removed already.\n\nPlease wait until that removal has finished.",
+             MB_OK | MB_ICONINFORMATION);
+        return endWith(kRemoveExitBusy);
+    }
+    return runOriginal(args);
 }

@@ -122,7 +122,9 @@ static RecordState installDirRecord(const wchar_t* folder, const wchar_t* ownPat
     return recordOwner(named, folder, ownPath);
 }
 
-// The uninstall entry: the folder of the uninstaller that it starts.
+// The uninstall entry names its folder twice: by the uninstaller that it
+// starts, and as the install location. It is another installation's when
+// either names a folder that holds one.
 static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath, wchar_t* named) {
     named[0] = L'\0';
     if (!regKeyExists(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY)) {
@@ -142,7 +144,18 @@ static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath
         }
     }
     parentFolder(path, named, kPathSize);
-    return recordOwner(named, folder, ownPath);
+    RecordState state = recordOwner(named, folder, ownPath);
+    if (state == kOthersRecord) {
+        return state;
+    }
+    wchar_t location[kPathSize];
+    recordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_LOCATION_VALUE, location);
+    stripTrailingBackslashes(location);
+    if (recordOwner(location, folder, ownPath) == kOthersRecord) {
+        wmemcpy(named, location, wcslen(location) + 1);
+        return kOthersRecord;
+    }
+    return state;
 }
 
 // ---- counting ----
@@ -339,21 +352,47 @@ static void removeRegistryRecords(const wchar_t* folder, const wchar_t* ownPath,
     }
 }
 
-void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
+void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
     memset(out, 0, sizeof *out);
     Programs p;
-    bool hasPrograms = programsIn(folder, &p);
-    if (hasPrograms) {
+    if (programsIn(folder, &p)) {
         // Links are read before their targets go.
         removeStartMenu(p, out);
         removeDesktopLinks(p, out);
         removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
-        if (!sameName(p.uninstaller, ownPath)) {
-            removeIfOurs(p.uninstaller, uninstallerOwnership(p.uninstaller, ownPath), out);
-        }
     }
     removeRegistryRecords(folder, ownPath, out);
-    if (hasPrograms) {
-        removeFolderIfEmpty(folder, out);
+}
+
+void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
+    memset(out, 0, sizeof *out);
+    Programs p;
+    if (!programsIn(folder, &p)) {
+        return;
     }
+    if (!sameName(p.uninstaller, ownPath)) {
+        removeIfOurs(p.uninstaller, uninstallerOwnership(p.uninstaller, ownPath), out);
+    }
+    removeFolderIfEmpty(folder, out);
+}
+
+void addItems(ItemList* list, const ItemList& more) {
+    const char* line = more.text;
+    while (*line) {
+        const char* end = strchr(line, '\n');
+        size_t len = end ? (size_t)(end - line) : strlen(line);
+        char item[kItemListSize];
+        snprintf(item, sizeof item, "%.*s", (int)len, line);
+        addItem(list, item);
+        line += len + (end ? 1 : 0);
+    }
+}
+
+void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
+    removeAllButTheUninstaller(folder, ownPath, out);
+    static RemovalOutcome rest;
+    removeTheUninstaller(folder, ownPath, &rest);
+    addItems(&out->removed, rest.removed);
+    addItems(&out->failed, rest.failed);
+    addItems(&out->kept, rest.kept);
 }

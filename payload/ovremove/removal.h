@@ -19,6 +19,8 @@ struct ItemList {
 
 void addItem(ItemList* list, const char* item);
 void addItem(ItemList* list, const wchar_t* item);
+// Adds the items of more, one by one.
+void addItems(ItemList* list, const ItemList& more);
 
 // What could not be removed from a Start menu whose folder was not found.
 extern const char kAllUsersStartMenu[];
@@ -47,3 +49,9 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
 // are ours, and the install folder and Start-menu folders when that leaves
 // them empty (never a drive root or a special folder).
 void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
+
+// The same in two steps, for a removal that the uninstaller in folder waits
+// for: everything but that uninstaller and the folder while it runs; they
+// follow once it has ended (out gets what this step did).
+void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
+void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);

@@ -79,6 +79,8 @@ TEST_F(LifecycleE2E, InstallViewAndRemove) {
     ASSERT_TRUE(fileExists(kTarget + "\\oview.exe"));
     std::string command = regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
     ASSERT_EQ(command, "\"" + kTarget + "\\ovremove.exe\"");
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString"), command + " /S");
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"), kTarget);
 
     // The installed viewer shows a text file as text...
     std::string textFile = kRoot + "\\notes.txt";
@@ -104,7 +106,7 @@ TEST_F(LifecycleE2E, InstallViewAndRemove) {
     DWORD exitCode = 99;
     answerUninstall(command, IDNO, &question, &exitCode);
     EXPECT_NE(question.find(kTarget), std::string::npos) << question;
-    EXPECT_EQ(exitCode, 2u);
+    EXPECT_EQ(exitCode, 1602u);
     EXPECT_TRUE(fileExists(kTarget + "\\oview.exe"));
     EXPECT_TRUE(fileExists(kTarget + "\\ovremove.exe"));
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), kTarget);
@@ -112,7 +114,8 @@ TEST_F(LifecycleE2E, InstallViewAndRemove) {
     EXPECT_TRUE(fileExists(userDesktopLink()));
     EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
 
-    // Yes: the uninstaller hands over to its copy, which removes and reports.
+    // Yes: the uninstaller hands over to its copy, waits until it has
+    // removed, and ends; the copy then reports.
     answerUninstall(command, IDYES, &question, &exitCode);
     EXPECT_EQ(exitCode, 0u);
     HWND report = waitForAnyWindow(isUninstallBox, kWaitWindow);
@@ -146,5 +149,5 @@ TEST_F(LifecycleE2E, InstallViewAndRemove) {
     EXPECT_EQ(readMessageBox(box).text, "Orvel View Demo is not installed: there is nothing to remove.");
     pressOk(box);
     ASSERT_TRUE(second.waitForExit(kWaitExit, &exitCode)) << second.failure;
-    EXPECT_EQ(exitCode, 1u);
+    EXPECT_EQ(exitCode, 1605u);
 }

@@ -149,6 +149,14 @@ TEST_F(InstallTest, InstallsIntoANewFolder) {
     // a folder with a blank: quoted, so the system cannot take "S:\install\Orvel" for the program
     EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), "\"" + uninstaller + "\"");
     EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "URLInfoAbout").rfind("https://", 0), 0u);
+    // What deployment tools and the list's details read.
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString"), "\"" + uninstaller + "\" /S");
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"), target);
+    long long programs = (long long)(payloadText(viewerPayload).size() + payloadText(uninstallerPayload).size());
+    EXPECT_EQ(regDword(HKEY_LOCAL_MACHINE, kUninstallKey, "EstimatedSize"), (programs + 1023) / 1024);
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallDate").size(), 8u);
+    EXPECT_EQ(regDword(HKEY_LOCAL_MACHINE, kUninstallKey, "NoModify"), 1);
+    EXPECT_EQ(regDword(HKEY_LOCAL_MACHINE, kUninstallKey, "NoRepair"), 1);
 
     LinkInfo link;
     ASSERT_TRUE(readLink(commonStartMenuFolder() + "\\Orvel View Demo.lnk", &link));

@@ -14,13 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "exitcodes.h"
 #include "faults.h"
 #include "install.h"
 #include "installcheck.h"
 #include "installerstate.h"
 #include "installtool.h"
+#include "messages.h"
 #include "msgboxes.h"
 #include "removal.h"
+#include "removallog.h"
+#include "removalrun.h"
 #include "scratch.h"
 #include "winstate.h"
 
@@ -243,4 +247,104 @@ TEST_F(RemovalSweep, EveryCallFailingInTurnIsHandled) {
     }
     printf("removal: K = %d calls; with one failing: %d complete, %d reporting what could not be removed\n", k,
            complete, k - complete);
+}
+
+namespace {
+
+#define OV_CODE_OF(name, code, response, meaning) code,
+const int kRemoveExitCodes[] = {OV_REMOVE_EXIT_CODES(OV_CODE_OF)};
+#undef OV_CODE_OF
+
+bool inTheTable(int code) {
+    for (int c : kRemoveExitCodes) {
+        if (c == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The exit code the log names last, or -1.
+int loggedCode(const std::string& log) {
+    std::string text = fileExists(log) ? readFile(log) : "";
+    size_t at = text.rfind("Exit code: ");
+    return at == std::string::npos ? -1 : atoi(text.c_str() + at + 11);
+}
+
+// Unattended for its life, with a log.
+struct Unattended {
+    RemovalArgs args = {};
+    explicit Unattended(const std::wstring& log) {
+        args.quiet = true;
+        wcsncpy(args.logPath, log.c_str(), kPathSize - 1);
+        setUnattended(true);
+    }
+    ~Unattended() {
+        setUnattended(false);
+        setLogFile(L"");
+    }
+    int run(const std::wstring& folder, const std::wstring& ownPath) {
+        setLogFile(args.logPath);
+        return runRemoval(folder.c_str(), ownPath.c_str(), args);
+    }
+};
+
+} // namespace
+
+// The removal as deployment tools run it (/S /LOG=file): whatever call
+// fails, it ends with a code of the table, shows no box, and its log names
+// that code when it could be written; a following run removes the rest.
+TEST_F(RemovalSweep, UnattendedRemovalWithEveryCallFailingInTurn) {
+    std::string log = root + "\\remove.log";
+    Unattended unattended(std::wstring(log.begin(), log.end()));
+    auto expectRemoved = [&](const char* when) {
+        for (const Made& m : made) {
+            EXPECT_EQ(m.there(m), m.folderWithUsersFile) << when << ": " << m.name;
+        }
+        EXPECT_EQ(readFile(usersFile), kUsersText);
+    };
+
+    install();
+    std::vector<const char*> calls;
+    {
+        MessageBoxRecorder boxes;
+        FaultInjector faults;
+        EXPECT_EQ(unattended.run(wideTarget, ownCopy), kRemoveExitRemoved);
+        calls = faults.names;
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
+    expectRemoved("without faults");
+    EXPECT_EQ(loggedCode(log), 0);
+    const int k = (int)calls.size();
+    ASSERT_GT(k, 0);
+
+    std::set<int> seen;
+    for (int n = 1; n <= k; n++) {
+        SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(k) + " fails: " + calls[n - 1]);
+        install();
+        if (HasFatalFailure()) {
+            return;
+        }
+        removeTree(log);
+        MessageBoxRecorder boxes;
+        int code = -1;
+        {
+            FaultInjector faults;
+            faults.failCall(n);
+            code = unattended.run(wideTarget, ownCopy);
+            ASSERT_EQ(faults.nameOf(n), calls[n - 1]) << "the run took another way before call " << n;
+        }
+        EXPECT_TRUE(inTheTable(code)) << code;
+        seen.insert(code);
+        int logged = loggedCode(log);
+        EXPECT_TRUE(logged == code || logged == -1) << "the log says " << logged << ", the run " << code;
+        EXPECT_EQ(unattended.run(wideTarget, ownCopy), kRemoveExitRemoved);
+        expectRemoved("after a following run");
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+    }
+    std::string codes;
+    for (int c : seen) {
+        codes += " " + std::to_string(c);
+    }
+    printf("unattended removal: K = %d calls; exit codes seen:%s\n", k, codes.c_str());
 }

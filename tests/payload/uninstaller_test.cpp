@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
+#include <stdint.h>
 #include <stdio.h>
 
 #include <list>
@@ -14,13 +16,18 @@
 
 #include "cmdline.h"
 #include "driver.h"
+#include "exitcodes.h"
+#include "faults.h"
 #include "fileinuse.h"
+#include "handover.h"
 #include "install.h"
 #include "installcheck.h"
 #include "installerstate.h"
 #include "installtool.h"
 #include "linkfiles.h"
 #include "msgboxes.h"
+#include "oscalls.h"
+#include "override.h"
 #include "payload.h"
 #include "scratch.h"
 #include "winstate.h"
@@ -77,11 +84,12 @@ std::string tempFolder() {
     return path;
 }
 
-// The uninstaller's temporary copies now in the temporary folder.
+// The uninstaller's temporary copies now in the temporary folder: their
+// folders, and copies put there by hand.
 std::set<std::string> temporaryCopies() {
     std::set<std::string> names;
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((tempFolder() + "ovremove-*.exe").c_str(), &fd);
+    HANDLE h = FindFirstFileA((tempFolder() + "ovremove-*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
             names.insert(fd.cFileName);
@@ -186,7 +194,7 @@ struct UninstallTest : testing::Test {
         return waitUntil(
             [&] {
                 WIN32_FIND_DATAW fd;
-                HANDLE h = FindFirstFileW((folder + L"\\ovremove-*.exe").c_str(), &fd);
+                HANDLE h = FindFirstFileW((folder + L"\\ovremove-*").c_str(), &fd);
                 if (h == INVALID_HANDLE_VALUE) {
                     return true;
                 }
@@ -239,7 +247,9 @@ struct UninstallTest : testing::Test {
     }
 
     // After Yes: the temporary copy's final report, closed with OK; returns
-    // its text and sets the copy's exit code.
+    // its text and sets the copy's exit code. While it shows, the copy runs:
+    // its folder is added to copyFolders.
+    std::vector<std::string> copyFolders;
     std::string finalReport(long* exitCode) {
         *exitCode = -1;
         HWND box = waitForAnyWindow(isUninstallBox, kBoundMs);
@@ -251,15 +261,21 @@ struct UninstallTest : testing::Test {
         DrivenProgram& copy = programs.back();
         EXPECT_TRUE(copy.adopt(box)) << copy.failure;
         std::string text = readMessageBox(box).text;
+        for (const std::string& name : temporaryCopies()) {
+            if (!copiesBefore.count(name)) {
+                copyFolders.push_back(name);
+            }
+        }
         pressOk(box);
         *exitCode = exitOf(copy);
         return text;
     }
 
-    // Runs the recorded uninstall command and answers Yes.
-    std::string uninstall(long* copyExit, std::string* question = nullptr) {
+    // Runs the recorded uninstall command and answers Yes; the uninstaller
+    // ends once the removal has, with its code (expected: originalExit).
+    std::string uninstall(long* copyExit, std::string* question = nullptr, long originalExit = 0) {
         std::string asked;
-        EXPECT_EQ(askAndAnswer(uninstallCommand(), IDYES, &asked), 0);
+        EXPECT_EQ(askAndAnswer(uninstallCommand(), IDYES, &asked), originalExit);
         if (question) {
             *question = asked;
         }
@@ -333,14 +349,14 @@ TEST_F(UninstallTest, RemovesWhatTheInstallerMadeAndKeepsTheUsersFiles) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(readMessageBox(box).text, "Orvel View Demo is not installed: there is nothing to remove.");
     pressButton(box, IDOK);
-    EXPECT_EQ(exitOf(uninstaller), 1);
+    EXPECT_EQ(exitOf(uninstaller), 1605);
     EXPECT_TRUE(fileExists(again));
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }
 
 TEST_F(UninstallTest, DecliningChangesNothing) {
     std::string question;
-    EXPECT_EQ(askAndAnswer(uninstallCommand(), IDNO, &question), 2);
+    EXPECT_EQ(askAndAnswer(uninstallCommand(), IDNO, &question), 1602);
     EXPECT_TRUE(contains(question, "\n" + target + "\n")) << question;
     expectInstallationWhole();
     EXPECT_EQ(temporaryCopies(), copiesBefore);
@@ -427,7 +443,7 @@ TEST_F(UninstallTest, RecordsOfAnotherInstallationStay) {
                             "remove here.\n\nIt is installed in\n" +
                                 target + "\nRemove it with the uninstaller in that folder.");
     pressButton(box, IDOK);
-    EXPECT_EQ(exitOf(uninstaller), 1);
+    EXPECT_EQ(exitOf(uninstaller), 1605);
 
     long copyExit = 0;
     std::string report = uninstall(&copyExit);
@@ -553,10 +569,10 @@ TEST_F(UninstallTest, NamesWhatItCouldNotRemove) {
     ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
 
     long copyExit = 0;
-    std::string report = uninstall(&copyExit);
+    std::string report = uninstall(&copyExit, nullptr, 1603);
     CloseHandle(inUse);
 
-    EXPECT_EQ(copyExit, 9) << report;
+    EXPECT_EQ(copyExit, 1603) << report;
     EXPECT_EQ(report.rfind("Orvel View Demo could not be removed completely.", 0), 0u) << report;
     EXPECT_EQ(section(report, "Could not be removed (close Orvel View Demo if it runs, then delete these by hand):"),
               std::set<std::string>{target + "\\oview.exe"})
@@ -596,7 +612,7 @@ TEST_F(UninstallTest, AsksToCloseTheViewerAlsoInAFolderTheCodePageLacks) {
         EXPECT_TRUE(contains(text, "is in use and cannot be removed.")) << text;
         EXPECT_TRUE(control(box, IDRETRY) && control(box, IDCANCEL)) << text;
         pressButton(box, IDCANCEL);
-        EXPECT_EQ(exitOf(uninstaller), 2);
+        EXPECT_EQ(exitOf(uninstaller), kRemoveExitDeclined);
         EXPECT_NE(GetFileAttributesW((moved + L"\\oview.exe").c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_NE(GetFileAttributesW((moved + L"\\ovremove.exe").c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_TRUE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
@@ -647,7 +663,7 @@ TEST_F(UninstallTest, AsksToCloseTheRunningViewerBeforeRemovingAnything) {
             << s.who;
         EXPECT_TRUE(control(box, IDRETRY) && control(box, IDCANCEL)) << s.who;
         pressButton(box, IDCANCEL);
-        EXPECT_EQ(exitOf(uninstaller), 2) << s.who;
+        EXPECT_EQ(exitOf(uninstaller), 1602) << s.who;
         expectInstallationWhole();
     }
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>()) << "the copy removes its own file";
@@ -678,62 +694,586 @@ TEST_F(UninstallTest, AsksToCloseTheRunningViewerBeforeRemovingAnything) {
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }
 
+// ---- unattended, as deployment tools remove it ----
+
+// The recorded quiet command, split into its program and its arguments as a
+// package manager splits it.
+std::vector<std::string> splitCommand(const std::string& command) {
+    std::vector<std::string> words;
+    int count = 0;
+    std::wstring wide(command.begin(), command.end());
+    wchar_t** argv = CommandLineToArgvW(wide.c_str(), &count);
+    for (int i = 0; argv && i < count; i++) {
+        char word[MAX_PATH * 2];
+        WideCharToMultiByte(CP_ACP, 0, argv[i], -1, word, sizeof word, nullptr, nullptr);
+        words.push_back(word);
+    }
+    LocalFree(argv);
+    return words;
+}
+
+// The log's text, if it is UTF-8 with its byte order mark; "<no log>" else.
+std::string logText(const std::string& path) {
+    std::string bytes = fileExists(path) ? readFile(path) : "";
+    return bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : "<no log>";
+}
+
+bool noUninstallBoxShows() {
+    return waitForAnyWindow(isUninstallBox, 0) == nullptr;
+}
+
+TEST_F(UninstallTest, QuietCommandEndsWhenTheRemovalHasFinished) {
+    std::string quiet = regString(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString");
+    std::vector<std::string> words = splitCommand(quiet);
+    ASSERT_EQ(words, (std::vector<std::string>{target + "\\ovremove.exe", "/S"})) << quiet;
+    std::string log = root + "\\logs\\remove.log";
+    ASSERT_TRUE(CreateDirectoryA((root + "\\logs").c_str(), nullptr));
+
+    DrivenProgram& uninstaller = start("\"" + words[0] + "\" " + words[1] + " \"/LOG=" + log + "\"");
+    EXPECT_EQ(exitOf(uninstaller), 0);
+    // Everything but the uninstaller's own file and its folder is gone when
+    // the process ends; they follow a moment later.
+    EXPECT_FALSE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(regKeyExists(HKEY_CURRENT_USER, kInstallDirKey));
+    EXPECT_FALSE(fileExists(userDesktopLink()));
+    EXPECT_FALSE(folderExists(commonStartMenuFolder()));
+    EXPECT_FALSE(fileExists(target + "\\oview.exe"));
+    std::string text = logText(log);
+    EXPECT_EQ(text.rfind("Orvel View Demo has been removed.\r\n\r\nRemoved:\r\n", 0), 0u) << text;
+    EXPECT_TRUE(contains(text, "\r\n" + target + "\\oview.exe\r\n")) << text;
+    EXPECT_TRUE(contains(text, "\r\nExit code: 0\r\n")) << text;
+    EXPECT_TRUE(waitUntil([&] { return !folderExists(target); }, kBoundMs)) << "the folder stays";
+    EXPECT_TRUE(waitUntil([&] { return contains(logText(log), "Once the uninstaller had ended:"); }, kBoundMs));
+    text = logText(log);
+    EXPECT_TRUE(contains(text, "Once the uninstaller had ended:\r\nRemoved:\r\n" + target + "\\ovremove.exe\r\n" +
+                                   target + "\r\n"))
+        << text;
+    EXPECT_TRUE(noUninstallBoxShows());
+    EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
+}
+
+// Unattended, each way a removal does not happen ends with its own code and
+// no box; the log names the code.
+TEST_F(UninstallTest, QuietCommandWithNothingToRemoveOrTheViewerRunning) {
+    std::string log = root + "\\remove.log";
+    std::string quiet = regString(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString");
+
+    // A folder without the product.
+    std::string elsewhere = root + "\\elsewhere";
+    ASSERT_TRUE(CreateDirectoryA(elsewhere.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA((target + "\\ovremove.exe").c_str(), (elsewhere + "\\ovremove.exe").c_str(), FALSE));
+    removeInstallationTraces();
+    DrivenProgram& stray = start("\"" + elsewhere + "\\ovremove.exe\" /S /LOG=" + log);
+    EXPECT_EQ(exitOf(stray), 1605);
+    EXPECT_TRUE(fileExists(elsewhere + "\\ovremove.exe"));
+    EXPECT_EQ(logText(log),
+              "Orvel View Demo is not installed: there is nothing to remove.\r\n\r\nExit code: 1605\r\n");
+
+    // The viewer runs: nothing is removed.
+    snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
+    ASSERT_EQ(runInstallation(), 0);
+    std::string document = root + "\\notes.txt";
+    writeFile(document, "notes\r\n");
+    DrivenProgram& viewerProgram = start("\"" + target + "\\oview.exe\" \"" + document + "\"");
+    ASSERT_NE(viewerProgram.waitForWindow([](HWND w) { return className(w) == "OrvelViewMain"; }, "viewer", kBoundMs),
+              nullptr);
+    DrivenProgram& uninstaller = start(quiet + " /LOG=" + log);
+    EXPECT_EQ(exitOf(uninstaller), 32);
+    expectInstallationWhole();
+    std::string text = logText(log);
+    EXPECT_EQ(text.rfind("Orvel View Demo is running: its file\r\n" + target + "\\oview.exe\r\n", 0), 0u) << text;
+    EXPECT_TRUE(contains(text, "\r\n\r\nExit code: 32\r\n")) << text;
+    EXPECT_TRUE(noUninstallBoxShows());
+    EXPECT_EQ(temporaryCopies(), copiesBefore) << "nothing was handed over";
+}
+
+// One removal at a time: while one uninstaller asks, another one says so and
+// ends, unattended or not.
+TEST_F(UninstallTest, ASecondUninstallerSaysThatTheRemovalRuns) {
+    DrivenProgram& first = start(uninstallCommand());
+    HWND question = boxOf(first);
+    ASSERT_NE(question, nullptr);
+
+    std::string log = root + "\\second.log";
+    DrivenProgram& quiet = start(uninstallCommand() + " /S /LOG=" + log);
+    EXPECT_EQ(exitOf(quiet), 1618);
+    std::string busy = "Orvel View Demo is being removed already.\r\n\r\nPlease wait until that removal has finished.";
+    EXPECT_EQ(logText(log), busy + "\r\n\r\nExit code: 1618\r\n");
+
+    DrivenProgram& second = start(uninstallCommand());
+    HWND box = boxOf(second);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(readMessageBox(box).text,
+              "Orvel View Demo is being removed already.\n\nPlease wait until that removal has finished.");
+    pressOk(box);
+    EXPECT_EQ(exitOf(second), 1618);
+
+    pressButton(question, IDNO);
+    EXPECT_EQ(exitOf(first), 1602);
+    expectInstallationWhole();
+}
+
+// The copy runs from a folder of its own whose name nobody can know before:
+// another one for each removal.
+TEST_F(UninstallTest, EachRemovalCopiesToAFolderOfItsOwn) {
+    for (int run = 0; run < 2; run++) {
+        if (run > 0) {
+            snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
+            ASSERT_EQ(runInstallation(), 0);
+        }
+        long copyExit = -1;
+        std::string report = uninstall(&copyExit);
+        EXPECT_EQ(copyExit, 0) << report;
+        expectInstallationGone();
+        ASSERT_EQ(copyFolders.size(), (size_t)run + 1) << "the copy's folder was not seen";
+        EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
+    }
+    for (const std::string& name : copyFolders) {
+        EXPECT_EQ(name.size(), std::string("ovremove-").size() + 32) << name;
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", 9), std::string::npos) << name;
+    }
+    EXPECT_NE(copyFolders[0], copyFolders[1]);
+}
+
 // ---- the command lines between the uninstaller and its copy ----
 
-TEST(UninstallerCommandLine, ReadsWhatTheCopyIsAskedToDo) {
+TEST(UninstallerCommandLine, ReadsTheSwitchesAndWhatTheCopyIsAskedToDo) {
     struct Case {
         const wchar_t* line;
         int kind;
         const wchar_t* folder;
         unsigned long long waitFor;
+        unsigned long long result;
+        bool quiet;
+        const wchar_t* log;
     } cases[] = {
-        {L"\"S:\\Orvel App\\ovremove.exe\"", kPlainStart, L"", 0},
-        {L"S:\\app\\ovremove.exe /S other", kPlainStart, L"", 0},
-        {L"\"C:\\t\\ovremove-1f-0.exe\" /removefrom \"S:\\Orvel App\" /waitfor 124", kCopyStart, L"S:\\Orvel App",
-         124},
-        {L"\"C:\\\u0412\u0440\u0435\u043c\\c.exe\" /removefrom \"S:\\\u041f\u0440\u0438\" /waitfor 8", kCopyStart,
-         L"S:\\\u041f\u0440\u0438", 8},
-        {L"\"C:\\t\\c.exe\" /removefrom \"\" /waitfor 8", kCopyStart, L"", 8},
-        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\a\"", kCopyStart, L"S:\\a", 0},
-        {L"\"C:\\t\\c.exe\" /removefrom", kBadCopyStart, L"", 0},
-        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\Orvel App /waitfor 12", kBadCopyStart, L"", 0},
-        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\a\" /waitfor 12x", kBadCopyStart, L"S:\\a", 0},
-        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\a\" /waitfor 99999999999999999999999", kBadCopyStart, L"S:\\a", 0},
+        {L"\"S:\\Orvel App\\ovremove.exe\"", kPlainStart, L"", 0, 0, false, L""},
+        {L"S:\\app\\ovremove.exe /S other", kPlainStart, L"", 0, 0, true, L""},
+        {L"S:\\app\\ovremove.exe /s", kPlainStart, L"", 0, 0, true, L""},
+        {L"S:\\app\\ovremove.exe /SS /S2", kPlainStart, L"", 0, 0, false, L""},
+        {L"\"S:\\Orvel App\\ovremove.exe\" /S /LOG=C:\\logs\\remove.log", kPlainStart, L"", 0, 0, true,
+         L"C:\\logs\\remove.log"},
+        // Quotes anywhere in an argument, as package managers write them.
+        {L"ovremove.exe /log=\"C:\\my logs\\r.log\" /S", kPlainStart, L"", 0, 0, true, L"C:\\my logs\\r.log"},
+        {L"ovremove.exe \"/LOG=C:\\my logs\\r.log\"", kPlainStart, L"", 0, 0, false, L"C:\\my logs\\r.log"},
+        {L"ovremove.exe /LOG=\"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a\\\\\"", kPlainStart, L"", 0, 0, false,
+         L"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a\\"},
+        {L"ovremove.exe /LOG=a\\\"b", kPlainStart, L"", 0, 0, false, L"a\"b"},
+        {L"\"C:\\t\\ovremove-1f\\ovremove-1f.exe\" /removefrom \"S:\\Orvel App\" /waitfor 124 /result 88",
+         kCopyStart, L"S:\\Orvel App", 124, 88, false, L""},
+        {L"\"C:\\\u0412\u0440\u0435\u043c\\c.exe\" /removefrom \"S:\\\u041f\u0440\u0438\" /waitfor 8 /result 9 /S "
+         L"/LOG=\"C:\\l.log\"",
+         kCopyStart, L"S:\\\u041f\u0440\u0438", 8, 9, true, L"C:\\l.log"},
+        {L"\"C:\\t\\c.exe\" /removefrom \"\" /waitfor 8", kCopyStart, L"", 8, 0, false, L""},
+        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\a\"", kCopyStart, L"S:\\a", 0, 0, false, L""},
+        {L"\"C:\\t\\c.exe\" /removefrom", kBadCopyStart, L"", 0, 0, false, L""},
+        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\Orvel App /waitfor 12", kBadCopyStart, L"", 0, 0, false, L""},
+        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\a\" /waitfor 12x", kBadCopyStart, L"", 0, 0, false, L""},
+        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\a\" /result", kBadCopyStart, L"", 0, 0, false, L""},
+        {L"\"C:\\t\\c.exe\" /removefrom \"S:\\a\" /waitfor 99999999999999999999999", kBadCopyStart, L"", 0, 0, false,
+         L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << &c - cases);
-        CopyArgs args;
+        RemovalArgs args;
         EXPECT_EQ(parseCommandLine(c.line, &args), c.kind);
         EXPECT_EQ(std::wstring(args.folder), c.folder);
         EXPECT_EQ(args.waitFor, c.waitFor);
+        EXPECT_EQ(args.result, c.result);
+        EXPECT_EQ(args.quiet, c.quiet);
+        EXPECT_EQ(std::wstring(args.logPath), c.log);
     }
 }
 
 TEST(UninstallerCommandLine, BuildsQuotedCommandsOrNone) {
     wchar_t out[512];
     const wchar_t* copy = L"C:\\\u0412\u0440\u0435\u043c\u0435\u043d\u043d\u044b\u0435 Dir\\ovremove-1f-0.exe";
-    ASSERT_TRUE(buildCopyCommand(out, 512, copy, L"S:\\Orvel App", 124));
-    EXPECT_EQ(std::wstring(out), L"\"" + std::wstring(copy) + L"\" /removefrom \"S:\\Orvel App\" /waitfor 124");
-    CopyArgs args;
-    EXPECT_EQ(parseCommandLine(out, &args), kCopyStart);
-    EXPECT_EQ(std::wstring(args.folder), L"S:\\Orvel App");
-    EXPECT_EQ(args.waitFor, 124u);
+    RemovalArgs args = {};
+    wcscpy(args.folder, L"S:\\Orvel App");
+    args.waitFor = 124;
+    args.result = 7;
+    ASSERT_TRUE(buildCopyCommand(out, 512, copy, args));
+    EXPECT_EQ(std::wstring(out),
+              L"\"" + std::wstring(copy) + L"\" /removefrom \"S:\\Orvel App\" /waitfor 124 /result 7");
+    args.quiet = true;
+    wcscpy(args.logPath, L"C:\\my logs\\r.log");
+    ASSERT_TRUE(buildCopyCommand(out, 512, copy, args));
+    EXPECT_EQ(std::wstring(out), L"\"" + std::wstring(copy) +
+                                     L"\" /removefrom \"S:\\Orvel App\" /waitfor 124 /result 7 /S /LOG=\"C:\\my "
+                                     L"logs\\r.log\"");
+    RemovalArgs back;
+    EXPECT_EQ(parseCommandLine(out, &back), kCopyStart);
+    EXPECT_EQ(std::wstring(back.folder), L"S:\\Orvel App");
+    EXPECT_EQ(back.waitFor, 124u);
+    EXPECT_EQ(back.result, 7u);
+    EXPECT_TRUE(back.quiet);
+    EXPECT_EQ(std::wstring(back.logPath), L"C:\\my logs\\r.log");
 
     // A closing backslash would escape the quote; a quote would end the path.
-    EXPECT_FALSE(buildCopyCommand(out, 512, L"C:\\t\\c.exe", L"S:\\", 1));
-    EXPECT_EQ(std::wstring(out), L"");
-    EXPECT_FALSE(buildCopyCommand(out, 512, L"C:\\t\\c.exe", L"S:\\a\"b", 1));
-    EXPECT_FALSE(buildCopyCommand(out, 20, L"C:\\t\\c.exe", L"S:\\Orvel App", 1));
+    struct Bad {
+        const wchar_t* folder;
+        const wchar_t* log;
+    } bad[] = {{L"S:\\", L""}, {L"S:\\a\"b", L""}, {L"S:\\a", L"C:\\logs\\"}, {L"S:\\a", L"C:\\a\"b.log"}};
+    for (const Bad& b : bad) {
+        RemovalArgs a = {};
+        wcscpy(a.folder, b.folder);
+        wcscpy(a.logPath, b.log);
+        EXPECT_FALSE(buildCopyCommand(out, 512, L"C:\\t\\c.exe", a)) << b.folder << " " << b.log;
+        EXPECT_EQ(std::wstring(out), L"");
+    }
+    EXPECT_FALSE(buildCopyCommand(out, 20, L"C:\\t\\c.exe", args));
     EXPECT_EQ(std::wstring(out), L"");
 
-    ASSERT_TRUE(buildCleanupCommand(out, 512, L"C:\\windows\\system32\\cmd.exe", L"C:\\windows\\system32\\ping.exe",
-                                    L"ovremove-1f-0.exe"));
+    const wchar_t* cmd = L"C:\\windows\\system32\\cmd.exe";
+    const wchar_t* ping = L"C:\\windows\\system32\\ping.exe";
+    ASSERT_TRUE(buildCleanupCommand(out, 512, cmd, ping, L"ovremove-1f", L"ovremove-1f.exe"));
+    EXPECT_EQ(std::wstring(out),
+              L"\"C:\\windows\\system32\\cmd.exe\" /d /q /c set /p w= & del /f /q \"ovremove-1f\\ovremove-1f.exe\" "
+              L"& rd \"ovremove-1f\" & \"C:\\windows\\system32\\ping.exe\" -n 3 127.0.0.1 & del /f /q "
+              L"\"ovremove-1f\\ovremove-1f.exe\" & rd \"ovremove-1f\"");
+    ASSERT_TRUE(buildCleanupCommand(out, 512, cmd, ping, L"", L"ovremove-1f-0.exe"));
     EXPECT_EQ(std::wstring(out),
               L"\"C:\\windows\\system32\\cmd.exe\" /d /q /c set /p w= & del /f /q \"ovremove-1f-0.exe\" & "
               L"\"C:\\windows\\system32\\ping.exe\" -n 3 127.0.0.1 & del /f /q \"ovremove-1f-0.exe\"");
     // cmd would expand or split on these.
     for (const wchar_t* name : {L"a%TEMP%.exe", L"a&b.exe", L"a^b.exe", L"a\"b.exe", L"x\\a.exe", L""}) {
-        EXPECT_FALSE(buildCleanupCommand(out, 512, L"C:\\w\\cmd.exe", L"C:\\w\\ping.exe", name)) << name;
+        EXPECT_FALSE(buildCleanupCommand(out, 512, L"C:\\w\\cmd.exe", L"C:\\w\\ping.exe", L"", name)) << name;
+        EXPECT_FALSE(buildCleanupCommand(out, 512, L"C:\\w\\cmd.exe", L"C:\\w\\ping.exe", name[0] ? name : L"a\\b",
+                                         L"a.exe"))
+            << name;
     }
-    EXPECT_FALSE(buildCleanupCommand(out, 40, L"C:\\w\\cmd.exe", L"C:\\w\\ping.exe", L"a.exe"));
+    EXPECT_FALSE(buildCleanupCommand(out, 40, L"C:\\w\\cmd.exe", L"C:\\w\\ping.exe", L"", L"a.exe"));
+}
+
+// ---- the hand-over to the copy, at the platform boundary ----
+
+namespace {
+
+// What the hand-over did at the boundary: the folder it made and the list it
+// gave it, and what it started and whether that was held.
+struct HandOverSeen {
+    std::wstring folder;
+    bool listOk = false;
+    std::string listProblem;
+    std::wstring started;
+    bool heldAgainstWriting = false;
+    bool heldAgainstDeleting = false;
+    std::string startedBytes;
+} seen;
+
+// The list must name the Administrators group as owner, take nothing from
+// the folder above, and let only administrators and the system in.
+std::string listProblem(const SECURITY_ATTRIBUTES* sa) {
+    if (!sa || !sa->lpSecurityDescriptor) {
+        return "no descriptor";
+    }
+    PSECURITY_DESCRIPTOR sd = sa->lpSecurityDescriptor;
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    if (!GetSecurityDescriptorOwner(sd, &owner, &defaulted) || !owner ||
+        !IsWellKnownSid(owner, WinBuiltinAdministratorsSid)) {
+        return "the owner is not Administrators";
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!GetSecurityDescriptorControl(sd, &control, &revision) || !(control & SE_DACL_PROTECTED)) {
+        return "the list takes entries from the folder above";
+    }
+    BOOL present = FALSE;
+    PACL dacl = nullptr;
+    if (!GetSecurityDescriptorDacl(sd, &present, &dacl, &defaulted) || !present || !dacl) {
+        return "no list";
+    }
+    std::set<std::string> whom;
+    for (DWORD i = 0; i < dacl->AceCount; i++) {
+        ACCESS_ALLOWED_ACE* ace = nullptr;
+        if (!GetAce(dacl, i, (void**)&ace) || ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) {
+            return "an entry that is not an allowing one";
+        }
+        PSID sid = &ace->SidStart;
+        if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid)) {
+            whom.insert("Administrators");
+        } else if (IsWellKnownSid(sid, WinLocalSystemSid)) {
+            whom.insert("SYSTEM");
+        } else {
+            return "an entry for someone else";
+        }
+        if ((ace->Header.AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)) !=
+            (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)) {
+            return "an entry the copy does not inherit";
+        }
+    }
+    return whom == std::set<std::string>{"Administrators", "SYSTEM"} ? "" : "not both Administrators and SYSTEM";
+}
+
+BOOL WINAPI recordFolder(LPCWSTR path, LPSECURITY_ATTRIBUTES sa) {
+    seen.folder = path;
+    seen.listProblem = listProblem(sa);
+    return osDefaults.createDirectoryW(path, sa);
+}
+
+// Starts nothing: looks at the copy as it is at the start, and fails.
+BOOL WINAPI recordStart(LPCWSTR app, LPWSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID,
+                        LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION) {
+    seen.started = app;
+    HANDLE w = CreateFileW(app, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    seen.heldAgainstWriting = w == INVALID_HANDLE_VALUE;
+    if (w != INVALID_HANDLE_VALUE) {
+        CloseHandle(w);
+    }
+    HANDLE d = CreateFileW(app, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    seen.heldAgainstDeleting = d == INVALID_HANDLE_VALUE;
+    if (d != INVALID_HANDLE_VALUE) {
+        CloseHandle(d);
+    }
+    HANDLE r = CreateFileW(app, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    char buffer[4096];
+    DWORD got = 0;
+    while (r != INVALID_HANDLE_VALUE && ReadFile(r, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        seen.startedBytes.append(buffer, got);
+    }
+    if (r != INVALID_HANDLE_VALUE) {
+        CloseHandle(r);
+    }
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+// The copy's held handle is the open for reading that shares reading only.
+HANDLE WINAPI failTheHold(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                          DWORD flags, HANDLE templ) {
+    if (access == GENERIC_READ && share == FILE_SHARE_READ && disposition == OPEN_EXISTING) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    return osDefaults.createFileW(path, access, share, sa, disposition, flags, templ);
+}
+
+struct HandOverTest : testing::Test {
+    std::string root = freshScratchPath("handover");
+    std::wstring own;
+    std::string ownBytes = std::string("MZ the uninstaller's bytes ") + std::string(100000, 'x');
+    RemovalArgs request = {};
+    MessageBoxRecorder boxes;
+
+    void SetUp() override {
+        seen = HandOverSeen();
+        ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
+        writeFile(root + "\\ovremove.exe", ownBytes);
+        own = std::wstring(root.begin(), root.end()) + L"\\ovremove.exe";
+    }
+    void TearDown() override { removeTree(root); }
+
+    int handOver(bool* told) { return handOverToCopy(own.c_str(), L"S:\\Orvel App", request, told); }
+};
+
+std::string narrow(const std::wstring& w) {
+    return std::string(w.begin(), w.end());
+}
+
+} // namespace
+
+TEST_F(HandOverTest, TheCopysFolderIsMadeWithItsListAndTheCopyIsHeldUntilItStarts) {
+    Override<decltype(os.createDirectoryW)> d{os.createDirectoryW, recordFolder};
+    Override<decltype(os.createProcessW)> p{os.createProcessW, recordStart};
+    std::vector<std::wstring> folders;
+    for (int run = 0; run < 2; run++) {
+        bool told = true;
+        EXPECT_EQ(handOver(&told), kRemoveExitFailed);
+        EXPECT_FALSE(told);
+        EXPECT_EQ(seen.listProblem, "") << "the copy's folder";
+        std::wstring temp(MAX_PATH + 1, L'\0');
+        temp.resize(GetTempPathW(MAX_PATH + 1, &temp[0]));
+        ASSERT_EQ(seen.folder.rfind(temp + L"ovremove-", 0), 0u) << narrow(seen.folder);
+        std::wstring name = seen.folder.substr(temp.size());
+        EXPECT_EQ(seen.started, seen.folder + L"\\" + name + L".exe");
+        EXPECT_TRUE(seen.heldAgainstWriting);
+        EXPECT_TRUE(seen.heldAgainstDeleting);
+        EXPECT_TRUE(seen.startedBytes == ownBytes) << "the copy holds other bytes";
+        // Nothing is left of a copy that could not start.
+        EXPECT_FALSE(folderExists(narrow(seen.folder)));
+        folders.push_back(seen.folder);
+        seen = HandOverSeen();
+    }
+    EXPECT_NE(folders[0], folders[1]);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("Cannot start the removal: the uninstaller could not be started from\n", 0), 0u)
+        << boxes.boxes[0].text;
+}
+
+// Without its folder, or when the copy cannot be held, nothing is started.
+TEST_F(HandOverTest, NothingStartsWithoutTheFolderOrTheHold) {
+    Override<decltype(os.createProcessW)> p{os.createProcessW, recordStart};
+    {
+        Override<decltype(os.createDirectoryW)> d{os.createDirectoryW,
+                                                  [](LPCWSTR, LPSECURITY_ATTRIBUTES) -> BOOL {
+                                                      SetLastError(ERROR_ACCESS_DENIED);
+                                                      return FALSE;
+                                                  }};
+        bool told = true;
+        EXPECT_EQ(handOver(&told), kRemoveExitFailed);
+    }
+    {
+        Override<decltype(os.createDirectoryW)> d{os.createDirectoryW, recordFolder};
+        Override<decltype(os.createFileW)> f{os.createFileW, failTheHold};
+        bool told = true;
+        EXPECT_EQ(handOver(&told), kRemoveExitFailed);
+        EXPECT_FALSE(seen.folder.empty());
+        EXPECT_FALSE(folderExists(narrow(seen.folder))) << "the unheld copy's folder stays";
+    }
+    EXPECT_TRUE(seen.started.empty()) << narrow(seen.started);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    for (const ShownBox& box : boxes.boxes) {
+        EXPECT_EQ(box.text.rfind("Cannot start the removal: the uninstaller could not be copied into the temporary "
+                                 "folder\n",
+                                 0),
+                  0u)
+            << box.text;
+    }
+}
+
+namespace {
+
+// Stands in for the copy's start: the copy is there and held, and "runs":
+// it tells the uninstaller through the pipe it was given that it removed
+// everything.
+int startsSeen;
+BOOL WINAPI startAsTheCopy(LPCWSTR app, LPWSTR command, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL inherit,
+                           DWORD, LPVOID, LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION pi) {
+    startsSeen++;
+    HANDLE w = CreateFileW(app, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(w, INVALID_HANDLE_VALUE) << "the copy is not held";
+    if (w != INVALID_HANDLE_VALUE) {
+        CloseHandle(w);
+    }
+    EXPECT_TRUE(inherit);
+    RemovalArgs args;
+    EXPECT_EQ(parseCommandLine(command, &args), kCopyStart);
+    int code = kRemoveExitRemoved;
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile((HANDLE)(uintptr_t)args.result, &code, sizeof code, &written, nullptr));
+    // A process and a thread handle for the caller to close.
+    DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &pi->hProcess, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &pi->hThread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    return TRUE;
+}
+
+} // namespace
+
+// Every platform call of the hand-over failing in turn: it ends with the
+// copy telling its code, or with 1603 and one of its messages, and never
+// starts a copy it could not make, hold or check; what it made for a copy
+// that did not start is gone.
+TEST_F(HandOverTest, EveryCallFailingInTurnIsHandled) {
+    Override<decltype(os.createProcessW)> p{os.createProcessW, startAsTheCopy};
+    std::set<std::string> before = temporaryCopies();
+    auto cleanUp = [&] {
+        for (const std::string& name : temporaryCopies()) {
+            if (!before.count(name)) {
+                removeTree(tempFolder() + name);
+            }
+        }
+    };
+    std::vector<const char*> calls;
+    {
+        FaultInjector faults;
+        bool told = false;
+        EXPECT_EQ(handOver(&told), kRemoveExitRemoved);
+        EXPECT_TRUE(told);
+        calls = faults.names;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    cleanUp();
+    const int k = (int)calls.size();
+    ASSERT_GT(k, 0);
+    const char* messages[] = {"Cannot start the removal: ", "The removal ended without telling whether it succeeded."};
+    int handedOver = 0;
+    for (int n = 1; n <= k; n++) {
+        SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(k) + " fails: " + calls[n - 1]);
+        boxes.boxes.clear();
+        startsSeen = 0;
+        bool told = false;
+        int code = -1;
+        {
+            FaultInjector faults;
+            faults.failCall(n);
+            code = handOver(&told);
+        }
+        if (code == kRemoveExitRemoved) {
+            handedOver++;
+            EXPECT_TRUE(told);
+            EXPECT_EQ(startsSeen, 1);
+            EXPECT_TRUE(boxes.boxes.empty());
+        } else {
+            EXPECT_EQ(code, kRemoveExitFailed);
+            EXPECT_FALSE(told);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            const std::string& text = boxes.boxes[0].text;
+            EXPECT_TRUE(text.rfind(messages[0], 0) == 0 || text == messages[1]) << text;
+            if (startsSeen == 0) {
+                EXPECT_EQ(temporaryCopies(), before) << "a copy that never started is left";
+            }
+        }
+        cleanUp();
+    }
+    printf("hand-over: K = %d calls; with one failing: %d handed over, %d told the user it could not\n", k,
+           handedOver, k - handedOver);
+}
+
+namespace {
+
+std::vector<std::pair<std::wstring, DWORD>> restartDeletions;
+BOOL WINAPI recordRestartDeletion(LPCWSTR path, LPCWSTR to, DWORD flags) {
+    EXPECT_EQ(to, nullptr);
+    restartDeletions.push_back({path, flags});
+    return TRUE;
+}
+bool cleanupStarts;
+std::wstring cleanupCommand;
+BOOL WINAPI recordCleanup(LPCWSTR, LPWSTR command, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID,
+                          LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION pi) {
+    cleanupCommand = command;
+    if (!cleanupStarts) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &pi->hProcess, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &pi->hThread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    return TRUE;
+}
+
+} // namespace
+
+// The system's delete-at-restart list, which management tools report as a
+// pending restart, is used only when the clean-up cannot start.
+TEST(CopyCleanUp, DeletesAtRestartOnlyWhenTheCleanUpCannotStart) {
+    Override<decltype(os.moveFileExW)> m{os.moveFileExW, recordRestartDeletion};
+    Override<decltype(os.createProcessW)> p{os.createProcessW, recordCleanup};
+    const std::wstring folder = L"C:\\users\\u\\Temp\\ovremove-0123abcd";
+    const std::wstring copy = folder + L"\\ovremove-0123abcd.exe";
+    for (bool starts : {true, false}) {
+        SCOPED_TRACE(starts ? "the clean-up starts" : "the clean-up cannot start");
+        cleanupStarts = starts;
+        restartDeletions.clear();
+        scheduleOwnDeletion(copy.c_str());
+        EXPECT_NE(cleanupCommand.find(L"del /f /q \"ovremove-0123abcd\\ovremove-0123abcd.exe\" & rd "
+                                      L"\"ovremove-0123abcd\""),
+                  std::wstring::npos);
+        if (starts) {
+            EXPECT_TRUE(restartDeletions.empty());
+        } else {
+            ASSERT_EQ(restartDeletions.size(), 2u);
+            EXPECT_EQ(restartDeletions[0].first, copy);
+            EXPECT_EQ(restartDeletions[1].first, folder);
+            EXPECT_EQ(restartDeletions[0].second, (DWORD)MOVEFILE_DELAY_UNTIL_REBOOT);
+        }
+    }
 }

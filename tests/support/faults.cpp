@@ -180,6 +180,10 @@ FAILS(getACP, Left) // cannot fail
 FAILS(createDirectoryW, Returns<FALSE>)
 FAILS(dialogBoxParamW, Returns<-1>)
 
+FAILS(readFile, Returns<FALSE>)
+FAILS(genRandom, Returns<FALSE>)
+FAILS(getFullPathNameW, Returns<0>)
+
 #undef FAILS
 
 // ---- the table of wrappers, one an entry, in the platform table's order ----

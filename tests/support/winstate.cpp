@@ -33,6 +33,19 @@ bool regKeyExists(HKEY root, const std::string& key) {
     return true;
 }
 
+long long regDword(HKEY root, const std::string& key, const std::string& name) {
+    DWORD value = 0;
+    DWORD type = 0;
+    DWORD size = sizeof value;
+    HKEY h;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) {
+        return -1;
+    }
+    LONG rc = RegQueryValueExA(h, name.c_str(), nullptr, &type, (BYTE*)&value, &size);
+    RegCloseKey(h);
+    return rc == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value ? (long long)value : -1;
+}
+
 void deleteRegTree(HKEY root, const std::string& key) {
     RegDeleteTreeA(root, key.c_str());
     RegDeleteKeyA(root, key.c_str());

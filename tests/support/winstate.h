@@ -11,6 +11,8 @@ bool readRegString(HKEY root, const std::string& key, const std::string& name, s
 // The same as a value to compare in one line: "<missing>" when there is none.
 std::string regString(HKEY root, const std::string& key, const std::string& name);
 bool regKeyExists(HKEY root, const std::string& key);
+// The REG_DWORD value, or -1 when it is missing or of another type.
+long long regDword(HKEY root, const std::string& key, const std::string& name);
 void deleteRegTree(HKEY root, const std::string& key);
 
 // The path of a shell special folder (CSIDL), or "" when it does not resolve.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -128,4 +129,56 @@ TEST_F(RecordsTest, AnOverlongUninstallerPathIsCutAfter1024Bytes) {
     std::string longest = "c:\\" + std::string(738 - 3, 'g');
     installTool.registerUninstall(HKEY_CURRENT_USER, longest.c_str(), v.bytes, v.size);
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), longest + "\\ovremove.exe");
+}
+
+namespace {
+
+std::string today() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char date[16];
+    snprintf(date, sizeof date, "%04u%02u%02u", (unsigned)t.wYear, (unsigned)t.wMonth, (unsigned)t.wDay);
+    return date;
+}
+
+} // namespace
+
+TEST_F(RecordsTest, TheEntrysDetailsForDeploymentTools) {
+    struct Case {
+        const char* folder;
+        long long bytes;
+        const char* quiet;
+        const char* location;
+        long long kib;
+    } cases[] = {
+        {"c:\\app\\ovdemo", 2049, "\"c:\\app\\ovdemo\\ovremove.exe\" /S", "c:\\app\\ovdemo", 3},
+        {"c:\\Program Files\\OrvelViewDemo", 1024, "\"c:\\Program Files\\OrvelViewDemo\\ovremove.exe\" /S",
+         "c:\\Program Files\\OrvelViewDemo", 1},
+        {"D:", 1, "\"D:\\ovremove.exe\" /S", "D:\\", 1},
+        {"c:\\x", 0, "\"c:\\x\\ovremove.exe\" /S", "c:\\x", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string before = today();
+        EXPECT_EQ(installTool.describeUninstall(HKEY_CURRENT_USER, c.folder, c.bytes), 0);
+        std::string after = today();
+        EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "QuietUninstallString"), c.quiet);
+        EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "InstallLocation"), c.location);
+        EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "EstimatedSize"), c.kib);
+        std::string date = regString(HKEY_CURRENT_USER, kUninstallKey, "InstallDate");
+        EXPECT_TRUE(date == before || date == after) << date; // the day may change in between
+        EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "NoModify"), 1);
+        EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "NoRepair"), 1);
+    }
+}
+
+TEST_F(RecordsTest, OneFailingDetailGives5AndTheOthersAreWritten) {
+    Override<decltype(os.regSetValueEx)> s{os.regSetValueEx, failOneValue};
+    failValueNamed = "EstimatedSize";
+    EXPECT_EQ(installTool.describeUninstall(HKEY_CURRENT_USER, "c:\\x", 5000), 5);
+    EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "EstimatedSize"), -1);
+    for (const char* name : {"QuietUninstallString", "InstallLocation", "InstallDate"}) {
+        EXPECT_NE(regString(HKEY_CURRENT_USER, kUninstallKey, name), "<missing>") << name;
+    }
+    EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "NoRepair"), 1);
 }

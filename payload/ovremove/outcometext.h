@@ -1,0 +1,14 @@
+// What a removal did, in words: the report box's text and the log's.
+#pragma once
+
+#include "removal.h"
+
+// The headline and the lists of outcome that are not empty, into out.
+void outcomeText(const RemovalOutcome& outcome, char* out, int size);
+
+// The same without the headline, for what a removal did after it had given
+// its result; "" when it did nothing.
+void outcomeLists(const RemovalOutcome& outcome, char* out, int size);
+
+// Room for the four lists, a folder and the words.
+const int kOutcomeTextSize = 4 * kItemListSize + kNarrowPathSize + 512;
