@@ -17,12 +17,11 @@ const char* kViewer = "C:\\app\\ovdemo\\oview.exe";
 const char* kViewerFolder = "C:\\app\\ovdemo";
 const char* kOldViewer = "C:\\old\\oview.exe";
 
-HRESULT WINAPI noUserDesktop(HWND owner, int csidl, PIDLIST_ABSOLUTE* list) {
+HRESULT WINAPI noUserDesktop(HWND owner, int csidl, HANDLE token, DWORD flags, LPWSTR out) {
     if (csidl == CSIDL_DESKTOP) {
-        *list = nullptr;
         return E_FAIL;
     }
-    return osDefaults.shGetSpecialFolderLocation(owner, csidl, list);
+    return osDefaults.shGetFolderPathW(owner, csidl, token, flags, out);
 }
 
 HRESULT WINAPI noLinkObject(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* out) {
@@ -198,7 +197,7 @@ TEST_F(DesktopShortcutTest, FailuresGiveTheirCodesAndWriteNothing) {
     }
     {
         // An unresolved desktop must not become the root of the current drive.
-        Override<decltype(os.shGetSpecialFolderLocation)> fail{os.shGetSpecialFolderLocation, noUserDesktop};
+        Override<decltype(os.shGetFolderPathW)> fail{os.shGetFolderPathW, noUserDesktop};
         LinkWatch links;
         EXPECT_EQ(makeViewerShortcut(), 9);
         EXPECT_EQ(links.created, 0);
