@@ -5,17 +5,22 @@
 //
 // Each round starts the empty program (Wine's own start-up), our installer
 // (driven through its main page as a user would: folder field, install
-// button, completion page), the peer installer run silently (/S /D=...) and
-// the peer through its own pages (/D=..., install button, until its page
-// says it is through), each into a fresh folder under FOLDER, with no
-// shortcut of an earlier run left. Round 0 warms the caches and is not
-// reported. One line per reported run goes to standard output:
+// button, completion page), our installer unattended (/S /D=...), the peer
+// installer run silently (/S /D=...) and the peer through its own pages
+// (/D=..., install button, until its page says it is through), each into a
+// fresh folder under FOLDER, with no shortcut or record of an earlier run
+// left. Round 0 warms the caches and is not reported. One line per reported
+// run goes to standard output:
 //
-//   kind <tab> round <tab> ms until the installer shows it is through (the
-//   silent peer: until it ends) <tab> ms until the first page is up <tab> ms
+//   kind <tab> round <tab> ms until the installer shows it is through (a
+//   silent run: until it ends) <tab> ms until the first page is up <tab> ms
 //   until the desktop shortcut, the last record, is there <tab> peak working
 //   set when the first page is up <tab> peak working set <tab> peak pagefile
 //   usage
+//
+// Through the pages the desktop shortcut goes onto the user's desktop; a
+// silent run of either installer is an installation for all users, whose
+// desktop shortcut goes onto all users' desktop.
 //
 // The memory figures are the child's own counters (GetProcessMemoryInfo),
 // sampled on every poll while it runs and once more when its work is done,
@@ -63,7 +68,10 @@ static void fail(const char* what, const char* detail) {
     ExitProcess(2);
 }
 
-static char desktopLink[MAX_PATH * 2];
+// The desktop shortcut of an installation through the pages, and of a
+// silent one.
+static char userDesktopLink[MAX_PATH * 2];
+static char commonDesktopLink[MAX_PATH * 2];
 
 // One timed run of a program: the child, driven through the end-to-end
 // driver of the tests, and its figures.
@@ -71,9 +79,11 @@ struct Run {
     DrivenProgram child; // killed when the run ends with it still running
     LARGE_INTEGER start = {};
     Sample sample = {0, 0, 0, 0, 0, 0};
+    const char* desktopLink; // the installation's last record
 
     // Starts commandLine; the times count from just before CreateProcess.
-    Run(const std::string& commandLine, const char* what) {
+    Run(const std::string& commandLine, const char* what, const char* link = userDesktopLink)
+        : desktopLink(link) {
         QueryPerformanceCounter(&start);
         if (!child.start(commandLine)) {
             fail(what, child.failure.c_str());
@@ -221,11 +231,16 @@ static Sample runOurs(const char* installer, const char* folder) {
     return run.sample;
 }
 
-static Sample runPeer(const char* setup, const char* folder) {
-    // The peer takes its folder as the last argument, unquoted.
-    Run run(quoted(setup) + " /S /D=" + folder, "cannot start the peer installer");
-    if (run.waitForExit(true) != 0) {
-        fail("the peer installer ended with a failure code", nullptr);
+// A silent run of either installer: both take the folder as the last
+// argument, unquoted, and neither shows anything; the run counts until the
+// process ends.
+static Sample runSilent(const char* setup, const char* folder, const char* what) {
+    Run run(quoted(setup) + " /S /D=" + folder, what, commonDesktopLink);
+    DWORD code = run.waitForExit(true);
+    if (code != 0) {
+        char detail[32];
+        snprintf(detail, sizeof detail, "exit code %lu", (unsigned long)code);
+        fail(what, detail);
     }
     return run.sample;
 }
@@ -308,6 +323,14 @@ static void removeShortcuts() {
     }
 }
 
+// Records of an earlier run go too: every run is a first installation
+// (ours reads them to find an earlier installation's folder and its
+// desktop shortcut).
+static void removeRecords() {
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvel View Demo");
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tamberlin\\OrvelViewDemo");
+}
+
 static void report(const char* kind, int round, const Sample& sample) {
     printf("%s\t%d\t%.3f\t%.3f\t%.3f\t%llu\t%llu\t%llu\n", kind, round, sample.ms, sample.pageMs, sample.linkMs,
            (unsigned long long)sample.pagePeakWorkingSet, (unsigned long long)sample.peakWorkingSet,
@@ -336,14 +359,18 @@ int main(int argc, char** argv) {
     if (SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop) != S_OK) {
         fail("the desktop folder is not known", nullptr);
     }
-    snprintf(desktopLink, sizeof desktopLink, "%s\\Orvel View Demo.lnk", desktop);
+    snprintf(userDesktopLink, sizeof userDesktopLink, "%s\\Orvel View Demo.lnk", desktop);
+    if (SHGetFolderPathA(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, 0, desktop) != S_OK) {
+        fail("all users' desktop folder is not known", nullptr);
+    }
+    snprintf(commonDesktopLink, sizeof commonDesktopLink, "%s\\Orvel View Demo.lnk", desktop);
 
     char oursFolder[MAX_PATH];
     char peerFolder[MAX_PATH];
     joinPath(oursFolder, sizeof oursFolder, base, "ours");
     joinPath(peerFolder, sizeof peerFolder, base, "peer");
-    enum { kOurs, kPeer, kPeerPages, kKinds };
-    static const char* const kKindNames[kKinds] = {"ours", "peer", "peer-pages"};
+    enum { kOurs, kOursSilent, kPeer, kPeerPages, kKinds };
+    static const char* const kKindNames[kKinds] = {"ours", "ours-silent", "peer", "peer-pages"};
     for (int round = 0; round <= runs; ++round) {
         Sample empties = runEmpty(empty);
         // Who goes first rotates, so that none always finds the caches as
@@ -351,13 +378,16 @@ int main(int argc, char** argv) {
         Sample samples[kKinds];
         for (int turn = 0; turn < kKinds; ++turn) {
             int kind = (round + turn) % kKinds;
-            const char* folder = kind == kOurs ? oursFolder : peerFolder;
+            const char* folder = kind == kOurs || kind == kOursSilent ? oursFolder : peerFolder;
             removeInstalled(folder);
             removeShortcuts();
+            removeRecords();
             if (kind == kOurs) {
                 samples[kind] = runOurs(ours, folder);
+            } else if (kind == kOursSilent) {
+                samples[kind] = runSilent(ours, folder, "our installer's unattended run failed");
             } else if (kind == kPeer) {
-                samples[kind] = runPeer(peer, folder);
+                samples[kind] = runSilent(peer, folder, "the peer's silent run failed");
             } else {
                 samples[kind] = runPeerPages(peer, folder);
             }
@@ -373,5 +403,6 @@ int main(int argc, char** argv) {
     removeInstalled(oursFolder);
     removeInstalled(peerFolder);
     removeShortcuts();
+    removeRecords();
     return 0;
 }

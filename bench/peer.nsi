@@ -3,7 +3,10 @@
 ; Start-menu and desktop shortcuts), stored without compression so that both
 ; do the same work. bench/run builds it with
 ;   makensis -DVIEWER=... -DUNINSTALLER=... -DOUTFILE=... peer.nsi
-; and runs it silently: setup.exe /S /D=FOLDER
+; and runs it silently, setup.exe /S /D=FOLDER, and through its pages,
+; setup.exe /D=FOLDER (NSIS takes /D= as the last argument, unquoted). Like
+; ours, a silent run is an installation for all users: its desktop shortcut
+; goes onto all users' desktop; through the pages, onto the user's own.
 
 Target amd64-unicode
 SetCompress off
@@ -41,8 +44,10 @@ Section
   File "/oname=oview.exe" "${VIEWER}"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\oview.exe"
 
-  ; the desktop shortcut on the user's own desktop, working in the install
-  ; folder (the output path), with empty arguments
+  ; the desktop shortcut, working in the install folder (the output path),
+  ; with empty arguments: silent, on all users' desktop (the context is still
+  ; "all"); through the pages, on the user's own
+  IfSilent +2
   SetShellVarContext current
   CreateShortcut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\oview.exe" ""
 SectionEnd

@@ -61,8 +61,8 @@ static int writeCarriedFile(const char* path, const unsigned char* bytes, int si
 }
 
 // Our desktop link to the viewer of an earlier installation in another
-// folder would die with that folder: it is deleted, so that a new one is
-// made. Any other item of that name stays, and keeps a new one from being made.
+// folder would die with that folder: it is replaced by one to the new viewer.
+// Any other item of that name stays, and keeps a new one from being made.
 static void desktopLinkTo(const char* viewerPath, const char* earlierFolder) {
     char workDir[kPathSize];
     copyBounded(workDir, viewerPath, kMessageChars);
@@ -70,13 +70,14 @@ static void desktopLinkTo(const char* viewerPath, const char* earlierFolder) {
     if (lastSep) {
         *lastSep = '\0';
     }
+    char earlierViewer[kPathSize];
+    const char* replaced = nullptr;
     if (earlierFolder[0] != '\0' && lstrcmpiA(earlierFolder, workDir) != 0) {
-        char earlierViewer[kPathSize];
         snprintf(earlierViewer, sizeof earlierViewer, "%s\\%s", earlierFolder, OV_VIEWER_FILE_NAME);
-        desktopShortcut(GetDesktopWindow(), earlierViewer, OV_DESKTOP_LINK, nullptr, nullptr, true);
+        replaced = earlierViewer;
     }
     // A missing desktop link fails nothing: the Start menu has one.
-    desktopShortcut(GetDesktopWindow(), viewerPath, OV_DESKTOP_LINK, workDir, "", false);
+    replaceDesktopShortcut(GetDesktopWindow(), viewerPath, replaced, OV_DESKTOP_LINK, workDir, "");
 }
 
 int installTargetFolder() {

@@ -14,18 +14,43 @@
 static const int kWideTextSize = 512;
 static const int kDisplayNameSize = 200;
 
-// Looks through the items of folder that are not folders themselves for one
-// that shows exactly the wanted name and, when linkTarget is given, is a shell
-// link leading there (with extensions hidden, a document of the same base
-// name shows the same name). The last such item wins; its parsing name (its
-// file path) goes into found. Names too long for their buffers never match.
-static bool searchFolder(IShellFolder* folder, HWND owner, IMalloc* alloc, const WCHAR* wanted,
-                         const WCHAR* linkTarget, WCHAR* found) {
+// The items of the desktops that show the wanted name, by what they are.
+// Each holds the path of the last such item found, or "".
+struct DesktopMatches {
+    const WCHAR* oursLeadsTo; // a shell link that leads there is ours; null: none is
+    WCHAR ours[kWideTextSize];
+    WCHAR other[kWideTextSize];
+};
+
+static void keepPath(WCHAR* slot, const WCHAR* path) {
+    wmemcpy(slot, path, wcslen(path) + 1); // both kWideTextSize
+}
+
+// Sorts an item that shows the wanted name. One link of ours is deleted a
+// call: an earlier one found stays, and counts as an item of that name. The
+// same item met again (the desktop's view can show the all-users items too)
+// is still the one.
+static void noteMatch(DesktopMatches* matches, const WCHAR* path) {
+    if (matches->oursLeadsTo && linkLeadsTo(path, matches->oursLeadsTo)) {
+        if (matches->ours[0] != L'\0' && CompareStringOrdinal(matches->ours, -1, path, -1, TRUE) != CSTR_EQUAL) {
+            keepPath(matches->other, matches->ours);
+        }
+        keepPath(matches->ours, path);
+    } else {
+        keepPath(matches->other, path);
+    }
+}
+
+// Looks through the items of folder that are not folders themselves for those
+// that show exactly the wanted name (with extensions hidden, a document of
+// the same base name shows the same name), and notes each by its parsing name
+// (its file path). Names too long for their buffers never match.
+static void searchFolder(IShellFolder* folder, HWND owner, IMalloc* alloc, const WCHAR* wanted,
+                         DesktopMatches* matches) {
     IEnumIDList* items = nullptr;
     if (FAILED(folder->EnumObjects(owner, SHCONTF_NONFOLDERS, &items)) || !items) {
-        return false;
+        return;
     }
-    bool isFound = false;
     LPITEMIDLIST item = nullptr;
     while (items->Next(1, &item, nullptr) == S_OK) {
         if (!item) {
@@ -41,44 +66,53 @@ static bool searchFolder(IShellFolder* folder, HWND owner, IMalloc* alloc, const
             STRRET parsing;
             WCHAR path[kWideTextSize];
             if (SUCCEEDED(folder->GetDisplayNameOf(item, SHGDN_FORPARSING, &parsing)) &&
-                shellNameToWide(&parsing, item, path, kWideTextSize) && path[0] != L'\0' &&
-                (!linkTarget || linkLeadsTo(path, linkTarget))) {
-                wmemcpy(found, path, wcslen(path) + 1);
-                isFound = true;
+                shellNameToWide(&parsing, item, path, kWideTextSize) && path[0] != L'\0') {
+                noteMatch(matches, path);
             }
         }
         freeShellItem(alloc, item);
         item = nullptr;
     }
     items->Release();
-    return isFound;
 }
 
 // The shell's desktop shows the user's and all users' desktop items together.
 // Some shells (Wine's) leave the all-users items out of that view, so their
 // folder is looked through as well; on Windows this finds the same items again.
-static bool findDesktopItem(HWND owner, IMalloc* alloc, const WCHAR* wanted, const WCHAR* linkTarget,
-                            WCHAR* found) {
+static void findDesktopItems(HWND owner, const WCHAR* wanted, DesktopMatches* matches) {
+    IMalloc* alloc = nullptr;
+    if (os.shGetMalloc(&alloc) != S_OK) {
+        alloc = nullptr;
+    }
     IShellFolder* desktop = nullptr;
-    if (FAILED(os.shGetDesktopFolder(&desktop)) || !desktop) {
+    if (SUCCEEDED(os.shGetDesktopFolder(&desktop)) && desktop) {
+        searchFolder(desktop, owner, alloc, wanted, matches);
+
+        LPITEMIDLIST commonList = nullptr;
+        if (os.shGetSpecialFolderLocation(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, &commonList) == S_OK &&
+            commonList) {
+            IShellFolder* common = nullptr;
+            if (SUCCEEDED(desktop->BindToObject(commonList, nullptr, __uuidof(IShellFolder), (void**)&common)) &&
+                common) {
+                searchFolder(common, owner, alloc, wanted, matches);
+                common->Release();
+            }
+            freeShellItem(alloc, commonList);
+        }
+        desktop->Release();
+    }
+    if (alloc) {
+        alloc->Release();
+    }
+}
+
+// Deletes the link of ours that was found; true when it is gone.
+static bool deleteOurs(const DesktopMatches& matches) {
+    if (matches.ours[0] == L'\0' || !os.deleteFileW(matches.ours)) {
         return false;
     }
-    bool isFound = searchFolder(desktop, owner, alloc, wanted, linkTarget, found);
-
-    LPITEMIDLIST commonList = nullptr;
-    if (os.shGetSpecialFolderLocation(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, &commonList) == S_OK &&
-        commonList) {
-        IShellFolder* common = nullptr;
-        if (SUCCEEDED(desktop->BindToObject(commonList, nullptr, __uuidof(IShellFolder), (void**)&common)) && common) {
-            if (searchFolder(common, owner, alloc, wanted, linkTarget, found)) {
-                isFound = true;
-            }
-            common->Release();
-        }
-        freeShellItem(alloc, commonList);
-    }
-    desktop->Release();
-    return isFound;
+    logWide("desktop shortcut deleted: ", matches.ours);
+    return true;
 }
 
 int removeDesktopShortcut(HWND owner, const WCHAR* target, const WCHAR* name) {
@@ -87,53 +121,39 @@ int removeDesktopShortcut(HWND owner, const WCHAR* target, const WCHAR* name) {
     if (!target || target[0] == L'\0' || !name || name[0] == L'\0') {
         return kDesktopDone;
     }
-    IMalloc* alloc = nullptr;
-    if (os.shGetMalloc(&alloc) != S_OK) {
-        alloc = nullptr;
-    }
-    WCHAR found[kWideTextSize] = L"";
-    bool isFound = findDesktopItem(owner, alloc, name, target, found);
-    if (alloc) {
-        alloc->Release();
-    }
-    if (isFound && os.deleteFileW(found)) {
-        logWide("desktop shortcut deleted: ", found);
-        return kDesktopItemExists;
-    }
-    return kDesktopDone; // nothing found, or still there: nothing was removed
+    DesktopMatches matches = {target, L"", L""};
+    findDesktopItems(owner, name, &matches);
+    return deleteOurs(matches) ? kDesktopItemExists : kDesktopDone; // else nothing found, or still there
 }
 
-int desktopShortcut(HWND owner, const char* target, const char* name, const char* workDir,
-                    const char* arguments, bool remove) {
+int replaceDesktopShortcut(HWND owner, const char* target, const char* earlierTarget, const char* name,
+                           const char* workDir, const char* arguments) {
     WCHAR wanted[kWideTextSize] = L"";
     if (!ansiToWide(name, wanted, kWideTextSize)) {
         wanted[0] = L'\0';
     }
-    if (remove) {
-        WCHAR linkTarget[kWideTextSize] = L"";
-        if (!target || !ansiToWide(target, linkTarget, kWideTextSize)) {
-            return kDesktopDone;
-        }
-        return removeDesktopShortcut(owner, linkTarget, wanted);
+    WCHAR earlier[kWideTextSize] = L"";
+    if (!earlierTarget || !ansiToWide(earlierTarget, earlier, kWideTextSize)) {
+        earlier[0] = L'\0';
     }
 
     int csidl = installTool.isAsAdmin() ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_DESKTOP;
-    IMalloc* alloc = nullptr;
-    if (os.shGetMalloc(&alloc) != S_OK) {
-        alloc = nullptr;
-    }
     // The desktop's path as wide text: a profile or a redirected desktop may
     // have letters the 8-bit code page lacks.
     WCHAR linkPath[kWideTextSize] = L"";
     bool hasFolder = linkFolderPath(csidl, linkPath, kWideTextSize);
 
-    WCHAR found[kWideTextSize] = L"";
-    bool isFound = wanted[0] != L'\0' && findDesktopItem(owner, alloc, wanted, nullptr, found);
-    if (alloc) {
-        alloc->Release();
+    // One look through the desktops finds both our link to the earlier
+    // target and any other item of that name.
+    DesktopMatches matches = {earlier[0] != L'\0' ? earlier : nullptr, L"", L""};
+    if (wanted[0] != L'\0') {
+        findDesktopItems(owner, wanted, &matches);
     }
-    if (isFound) {
-        logWide("desktop item of that name left as it is: ", found);
+    if (matches.ours[0] != L'\0' && !deleteOurs(matches)) {
+        keepPath(matches.other, matches.ours); // still there
+    }
+    if (matches.other[0] != L'\0') {
+        logWide("desktop item of that name left as it is: ", matches.other);
         return kDesktopItemExists;
     }
 
@@ -156,4 +176,20 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
     default:
         return kShortcutNotSaved;
     }
+}
+
+int desktopShortcut(HWND owner, const char* target, const char* name, const char* workDir,
+                    const char* arguments, bool remove) {
+    if (!remove) {
+        return replaceDesktopShortcut(owner, target, nullptr, name, workDir, arguments);
+    }
+    WCHAR wanted[kWideTextSize] = L"";
+    if (!ansiToWide(name, wanted, kWideTextSize)) {
+        wanted[0] = L'\0';
+    }
+    WCHAR linkTarget[kWideTextSize] = L"";
+    if (!target || !ansiToWide(target, linkTarget, kWideTextSize)) {
+        return kDesktopDone;
+    }
+    return removeDesktopShortcut(owner, linkTarget, wanted);
 }

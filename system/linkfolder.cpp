@@ -21,21 +21,11 @@ bool linkFolderPath(int csidl, WCHAR* out, int capacity) {
         return false;
     }
     out[0] = L'\0';
-    LPITEMIDLIST folder = nullptr;
-    if (os.shGetSpecialFolderLocation(nullptr, csidl, &folder) != S_OK || !folder) {
+    // The path as the system keeps it: an item list would be parsed from it,
+    // folder by folder, only to be turned back into the same path.
+    if (os.shGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, out) != S_OK || out[0] == L'\0') {
+        out[0] = L'\0';
         return false;
     }
-    bool hasPath = os.shGetPathFromIDListW(folder, out) && out[0] != L'\0';
-    if (!hasPath) {
-        out[0] = L'\0';
-    }
-    IMalloc* alloc = nullptr;
-    if (os.shGetMalloc(&alloc) != S_OK) {
-        alloc = nullptr;
-    }
-    freeShellItem(alloc, folder);
-    if (alloc) {
-        alloc->Release();
-    }
-    return hasPath;
+    return true;
 }

@@ -23,6 +23,14 @@ void startMenuShortcut(const char* subFolder, const char* linkName, const char* 
 int desktopShortcut(HWND owner, const char* target, const char* name, const char* workDir,
                     const char* arguments, bool remove);
 
+// Makes the desktop shortcut as desktopShortcut does, and first deletes our
+// own link of that name that leads to earlierTarget (the viewer of an earlier
+// installation in another folder), so that the new one takes its place. One
+// look through the desktops serves both. A null earlierTarget replaces
+// nothing; any other item of that name keeps a new one from being made.
+int replaceDesktopShortcut(HWND owner, const char* target, const char* earlierTarget, const char* name,
+                           const char* workDir, const char* arguments);
+
 // Removing, with wide texts: deletes the shell link "name" on the user's or
 // all users' desktop that leads to target (one a call). kDesktopItemExists
 // when one was deleted, kDesktopDone otherwise.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,11 @@ const char* kViewer = "C:\\app\\ovdemo\\oview.exe";
 const char* kViewerFolder = "C:\\app\\ovdemo";
 const char* kOldViewer = "C:\\old\\oview.exe";
 
-HRESULT WINAPI noUserDesktop(HWND owner, int csidl, PIDLIST_ABSOLUTE* list) {
+HRESULT WINAPI noUserDesktop(HWND owner, int csidl, HANDLE token, DWORD flags, LPWSTR out) {
     if (csidl == CSIDL_DESKTOP) {
-        *list = nullptr;
         return E_FAIL;
     }
-    return osDefaults.shGetSpecialFolderLocation(owner, csidl, list);
+    return osDefaults.shGetFolderPathW(owner, csidl, token, flags, out);
 }
 
 HRESULT WINAPI noLinkObject(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* out) {
@@ -185,6 +185,80 @@ TEST_F(DesktopShortcutTest, RemoveDeletesOnlyALinkToTheTarget) {
     EXPECT_EQ(links.created, 0) << "remove mode never makes a link";
 }
 
+int desktopWalks = 0;
+HRESULT WINAPI countDesktopWalks(IShellFolder** out) {
+    ++desktopWalks;
+    return osDefaults.shGetDesktopFolder(out);
+}
+
+// An update into another folder: our link to the earlier viewer gives way to
+// one to the new viewer, found in the same look through the desktops that
+// finds any other item of that name; the user's items and links elsewhere
+// stay, and keep a new one from being made.
+TEST_F(DesktopShortcutTest, ReplacingTakesOurEarlierLinkOnlyInOneLook) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, const char*>> links; // where, leading to
+        std::string document;                                   // a user's item of that name, or ""
+        int expected;
+        std::vector<std::string> gone; // of the links placed, those deleted
+    };
+    const std::vector<Case> cases = {
+        {"ours on the user's desktop", {{onUser(kName), kOldViewer}}, "", 0, {onUser(kName)}},
+        {"ours on all users' desktop", {{onCommon(kName), kOldViewer}}, "", 0, {onCommon(kName)}},
+        {"ours, and a document of the user", {{onCommon(kName), kOldViewer}}, userDesktop + "\\Orvel View Demo.txt",
+         4, {onCommon(kName)}},
+        {"a link of that name to another program", {{onUser(kName), "C:\\other\\tool.exe"}}, "", 4, {}},
+    };
+    HiddenExtensions hidden;
+    for (const Case& c : cases) {
+        for (const auto& link : c.links) {
+            ASSERT_TRUE(writeLink(link.first, link.second)) << c.what;
+        }
+        if (!c.document.empty()) {
+            writeFile(c.document, "the user's own\r\n");
+        }
+        desktopWalks = 0;
+        {
+            Override<decltype(os.shGetDesktopFolder)> count{os.shGetDesktopFolder, countDesktopWalks};
+            EXPECT_EQ(replaceDesktopShortcut(nullptr, kViewer, kOldViewer, kName, kViewerFolder, ""), c.expected)
+                << c.what;
+        }
+        EXPECT_EQ(desktopWalks, 1) << c.what;
+        for (const auto& link : c.links) {
+            bool deleted = std::find(c.gone.begin(), c.gone.end(), link.first) != c.gone.end();
+            if (!deleted) {
+                expectTarget(link.first, link.second);
+            } else if (c.expected == 0 && link.first == onUser(kName)) {
+                expectViewerLink(onUser(kName)); // the new one in its place
+            } else {
+                EXPECT_FALSE(fileExists(link.first)) << c.what;
+            }
+        }
+        if (c.expected == 0) {
+            expectViewerLink(onUser(kName));
+        } else if (c.document.size() > 0) {
+            EXPECT_FALSE(fileExists(onUser(kName))) << c.what << ": nothing new beside the user's item";
+        }
+        if (!c.document.empty()) {
+            EXPECT_EQ(readFile(c.document), "the user's own\r\n") << c.what;
+            removeTree(c.document);
+        }
+        clean();
+    }
+}
+
+// Two links of ours: one is replaced a call, and the other, still there,
+// keeps a second from being made.
+TEST_F(DesktopShortcutTest, ReplacingDeletesOneOfTwoEarlierLinks) {
+    ASSERT_TRUE(writeLink(onUser(kName), kOldViewer));
+    ASSERT_TRUE(writeLink(onCommon(kName), kOldViewer));
+    EXPECT_EQ(replaceDesktopShortcut(nullptr, kViewer, kOldViewer, kName, kViewerFolder, ""), 4);
+    EXPECT_NE(fileExists(onUser(kName)), fileExists(onCommon(kName)));
+    std::string left = fileExists(onUser(kName)) ? onUser(kName) : onCommon(kName);
+    expectTarget(left, kOldViewer);
+}
+
 TEST_F(DesktopShortcutTest, FailuresGiveTheirCodesAndWriteNothing) {
     {
         Override<decltype(os.coCreateInstance)> fail{os.coCreateInstance, noLinkObject};
@@ -198,7 +272,7 @@ TEST_F(DesktopShortcutTest, FailuresGiveTheirCodesAndWriteNothing) {
     }
     {
         // An unresolved desktop must not become the root of the current drive.
-        Override<decltype(os.shGetSpecialFolderLocation)> fail{os.shGetSpecialFolderLocation, noUserDesktop};
+        Override<decltype(os.shGetFolderPathW)> fail{os.shGetFolderPathW, noUserDesktop};
         LinkWatch links;
         EXPECT_EQ(makeViewerShortcut(), 9);
         EXPECT_EQ(links.created, 0);

@@ -31,22 +31,20 @@ BOOL WINAPI watchCreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES sa) {
 }
 
 // Special folder 23 (all users' programs) does not resolve.
-HRESULT WINAPI noCommonPrograms(HWND owner, int csidl, PIDLIST_ABSOLUTE* list) {
+HRESULT WINAPI noCommonPrograms(HWND owner, int csidl, HANDLE token, DWORD flags, LPWSTR out) {
     if (csidl == CSIDL_COMMON_PROGRAMS) {
-        *list = nullptr;
         return E_FAIL;
     }
-    return osDefaults.shGetSpecialFolderLocation(owner, csidl, list);
+    return osDefaults.shGetFolderPathW(owner, csidl, token, flags, out);
 }
 
-// Folder 23 resolves to an item list, but that has no file system path.
-BOOL WINAPI noPathForCommonPrograms(PCIDLIST_ABSOLUTE list, LPWSTR out) {
-    BOOL ok = osDefaults.shGetPathFromIDListW(list, out);
-    if (ok && specialFolder(CSIDL_COMMON_PROGRAMS) == narrow(out)) {
+// Folder 23 is reported found, but with no path.
+HRESULT WINAPI emptyPathForCommonPrograms(HWND owner, int csidl, HANDLE token, DWORD flags, LPWSTR out) {
+    HRESULT hr = osDefaults.shGetFolderPathW(owner, csidl, token, flags, out);
+    if (hr == S_OK && csidl == CSIDL_COMMON_PROGRAMS) {
         out[0] = L'\0';
-        return FALSE;
     }
-    return ok;
+    return hr;
 }
 
 struct ShortcutTest : testing::Test {
@@ -203,7 +201,7 @@ TEST_F(ShortcutTest, StartMenuWritesNothingWhenBothFail) {
 // drive; the shortcut goes to the user's programs instead.
 TEST_F(ShortcutTest, UnresolvedAllUsersProgramsFallsBackToUserPrograms) {
     {
-        Override<decltype(os.shGetSpecialFolderLocation)> fail{os.shGetSpecialFolderLocation, noCommonPrograms};
+        Override<decltype(os.shGetFolderPathW)> fail{os.shGetFolderPathW, noCommonPrograms};
         EXPECT_EQ(installTool.createShortcut(CSIDL_COMMON_PROGRAMS, kFolder, "Orvel View Demo", kViewer), 9);
         EXPECT_TRUE(createdFolders.empty());
         startMenuShortcut(kFolder, "Orvel View Demo", kViewer);
@@ -212,7 +210,7 @@ TEST_F(ShortcutTest, UnresolvedAllUsersProgramsFallsBackToUserPrograms) {
     }
     clean();
     {
-        Override<decltype(os.shGetPathFromIDListW)> fail{os.shGetPathFromIDListW, noPathForCommonPrograms};
+        Override<decltype(os.shGetFolderPathW)> fail{os.shGetFolderPathW, emptyPathForCommonPrograms};
         startMenuShortcut(kFolder, "Orvel View Demo", kViewer);
         expectLinkTo(userPrograms + "\\" + kFolder + "\\Orvel View Demo.lnk", kViewer);
         EXPECT_FALSE(folderExists(commonPrograms + "\\" + kFolder));
