@@ -420,13 +420,51 @@ static void removeCreatedFolders(const CreatedFolders& created, const wchar_t* f
     stayed[0] = L'\0';
 }
 
-// The Start-menu folders of our name go when empty; one that is the folder
-// already looked at as the installation's is not looked at again.
-static void removeStartMenuFolders(const Places& places, const wchar_t* stayed, RemovalOutcome* out) {
+// True when inner, resolved, is outer or lies inside it; also when either
+// cannot be resolved, so that the folder waits for the second step.
+static bool holdsFolder(const wchar_t* outer, const wchar_t* inner) {
+    wchar_t outerPath[kPathSize];
+    wchar_t innerPath[kPathSize];
+    if (finalPathOf(outer, outerPath, kPathSize) != kYes || finalPathOf(inner, innerPath, kPathSize) != kYes) {
+        return true;
+    }
+    int len = (int)wcslen(outerPath);
+    while (len > 0 && outerPath[len - 1] == L'\\') {
+        len--;
+    }
+    return (int)wcslen(innerPath) >= len &&
+           CompareStringOrdinal(outerPath, len, innerPath, len, TRUE) == CSTR_EQUAL &&
+           (innerPath[len] == L'\0' || innerPath[len] == L'\\');
+}
+
+static const int kProgramsPlaces[] = {kCommonPrograms, kUserPrograms};
+
+// The Start-menu folders of our name go when empty: in the first step,
+// unless the installation lies in one (it is emptied in the second step
+// only); those wait, marked in waiting.
+static void removeStartMenuFoldersFirst(const Places& places, const wchar_t* installFolder, RemovalOutcome* out,
+                                        bool* waiting) {
     wchar_t finalPath[kPathSize];
-    static const int kProgramsPlaces[] = {kCommonPrograms, kUserPrograms};
     for (int place : kProgramsPlaces) {
+        waiting[place] = false;
         if (!places.known[place]) {
+            continue;
+        }
+        if (installFolder[0] != L'\0' && holdsFolder(places.folder[place], installFolder)) {
+            waiting[place] = true;
+            continue;
+        }
+        removeFolderIfEmpty(places.folder[place], out, finalPath);
+    }
+}
+
+// The Start-menu folders that waited; one that is the folder already looked
+// at as the installation's is not looked at again.
+static void removeStartMenuFoldersLast(const Places& places, const bool* waiting, const wchar_t* stayed,
+                                       RemovalOutcome* out) {
+    wchar_t finalPath[kPathSize];
+    for (int place : kProgramsPlaces) {
+        if (!places.known[place] || !waiting[place]) {
             continue;
         }
         const wchar_t* folder = places.folder[place];
@@ -514,6 +552,7 @@ struct RemovalPlan {
     bool made;
     CreatedFolders created;
     Places places;
+    bool waiting[kPlaceCount]; // Start-menu folders left for the second step
 };
 static RemovalPlan plan;
 
@@ -531,6 +570,7 @@ void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, R
         removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
     }
     removeRegistryRecords(folder, ownPath, out);
+    removeStartMenuFoldersFirst(plan.places, folder, out, plan.waiting);
 }
 
 void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
@@ -540,6 +580,9 @@ void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Removal
         forgetKnownFolders();
         readCreatedFolders(folder, ownPath, &plan.created);
         lookUpPlaces(&plan.places, &out->unexamined);
+        for (bool& waits : plan.waiting) {
+            waits = true;
+        }
     }
     plan.made = false;
     Programs p;
@@ -549,7 +592,7 @@ void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Removal
     // Folders last, innermost first, each once.
     wchar_t stayed[kPathSize];
     removeCreatedFolders(plan.created, folder, out, stayed);
-    removeStartMenuFolders(plan.places, stayed, out);
+    removeStartMenuFoldersLast(plan.places, plan.waiting, stayed, out);
 }
 
 void addItems(ItemList* list, const ItemList& more) {
