@@ -155,16 +155,21 @@ static Answer linkIsOurs(const wchar_t* link, const wchar_t* folder, const wchar
 
 // ---- the registry records ----
 
-enum RecordState { kNoRecord, kOurRecord, kOthersRecord };
+// kUnknownRecord: the record names a folder that holds the product, and
+// whether that folder is ours could not be told.
+enum RecordState { kNoRecord, kOurRecord, kOthersRecord, kUnknownRecord };
 
 // Whom a record naming recordFolder belongs to: us when it names our folder
 // or a folder that no longer holds the product, else the installation there.
 static RecordState recordOwner(const wchar_t* recordFolder, const wchar_t* folder, const wchar_t* ownPath) {
-    if (recordFolder[0] == L'\0' || sameFolder(recordFolder, folder) == kYes ||
-        !holdsInstallation(recordFolder, ownPath)) {
+    if (recordFolder[0] == L'\0') {
         return kOurRecord;
     }
-    return kOthersRecord;
+    Answer same = sameFolder(recordFolder, folder);
+    if (same == kYes || !holdsInstallation(recordFolder, ownPath)) {
+        return kOurRecord;
+    }
+    return same == kNo ? kOthersRecord : kUnknownRecord;
 }
 
 static void recordText(HKEY root, const char* key, const char* value, wchar_t* out) {
@@ -216,11 +221,12 @@ static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath
     wchar_t location[kPathSize];
     recordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_LOCATION_VALUE, location);
     stripTrailingBackslashes(location);
-    if (recordOwner(location, folder, ownPath) == kOthersRecord) {
+    RecordState byLocation = recordOwner(location, folder, ownPath);
+    if (byLocation == kOthersRecord) {
         wmemcpy(named, location, wcslen(location) + 1);
         return kOthersRecord;
     }
-    return state;
+    return byLocation == kUnknownRecord ? kUnknownRecord : state;
 }
 
 // The folders the installation created, as its uninstall entry names them,
@@ -286,7 +292,7 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
     for (int record = 0; record < 2; record++) {
         RecordState state = record == 0 ? uninstallRecord(folder, ownPath, named)
                                         : installDirRecord(folder, ownPath, named);
-        if (state == kOurRecord) {
+        if (state == kOurRecord || state == kUnknownRecord) {
             n++;
         } else if (state == kOthersRecord && otherFolder[0] == L'\0') {
             wmemcpy(otherFolder, named, wcslen(named) + 1); // the uninstall entry's folder first
@@ -513,8 +519,13 @@ static bool removeKeyIfEmpty(const char* key, RemovalOutcome* out) {
     }
 }
 
-// A record of another installation stays, named with the folder it belongs to.
+// A record of another installation stays, named with the folder it belongs
+// to; one that could not be told ours stays, named as not examined.
 static bool keptForOthers(RecordState state, const wchar_t* named, const char* name, RemovalOutcome* out) {
+    if (state == kUnknownRecord) {
+        addItem(&out->unexamined, name);
+        return true;
+    }
     if (state != kOthersRecord) {
         return false;
     }
