@@ -155,16 +155,21 @@ static Answer linkIsOurs(const wchar_t* link, const wchar_t* folder, const wchar
 
 // ---- the registry records ----
 
-enum RecordState { kNoRecord, kOurRecord, kOthersRecord };
+// kUnknownRecord: the record names a folder that holds the product, and
+// whether that folder is ours could not be told.
+enum RecordState { kNoRecord, kOurRecord, kOthersRecord, kUnknownRecord };
 
 // Whom a record naming recordFolder belongs to: us when it names our folder
 // or a folder that no longer holds the product, else the installation there.
 static RecordState recordOwner(const wchar_t* recordFolder, const wchar_t* folder, const wchar_t* ownPath) {
-    if (recordFolder[0] == L'\0' || sameFolder(recordFolder, folder) == kYes ||
-        !holdsInstallation(recordFolder, ownPath)) {
+    if (recordFolder[0] == L'\0') {
         return kOurRecord;
     }
-    return kOthersRecord;
+    Answer same = sameFolder(recordFolder, folder);
+    if (same == kYes || !holdsInstallation(recordFolder, ownPath)) {
+        return kOurRecord;
+    }
+    return same == kNo ? kOthersRecord : kUnknownRecord;
 }
 
 static void recordText(HKEY root, const char* key, const char* value, wchar_t* out) {
@@ -216,11 +221,12 @@ static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath
     wchar_t location[kPathSize];
     recordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_LOCATION_VALUE, location);
     stripTrailingBackslashes(location);
-    if (recordOwner(location, folder, ownPath) == kOthersRecord) {
+    RecordState byLocation = recordOwner(location, folder, ownPath);
+    if (byLocation == kOthersRecord) {
         wmemcpy(named, location, wcslen(location) + 1);
         return kOthersRecord;
     }
-    return state;
+    return byLocation == kUnknownRecord ? kUnknownRecord : state;
 }
 
 // The folders the installation created, as its uninstall entry names them,
@@ -286,7 +292,7 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
     for (int record = 0; record < 2; record++) {
         RecordState state = record == 0 ? uninstallRecord(folder, ownPath, named)
                                         : installDirRecord(folder, ownPath, named);
-        if (state == kOurRecord) {
+        if (state == kOurRecord || state == kUnknownRecord) {
             n++;
         } else if (state == kOthersRecord && otherFolder[0] == L'\0') {
             wmemcpy(otherFolder, named, wcslen(named) + 1); // the uninstall entry's folder first
@@ -420,13 +426,51 @@ static void removeCreatedFolders(const CreatedFolders& created, const wchar_t* f
     stayed[0] = L'\0';
 }
 
-// The Start-menu folders of our name go when empty; one that is the folder
-// already looked at as the installation's is not looked at again.
-static void removeStartMenuFolders(const Places& places, const wchar_t* stayed, RemovalOutcome* out) {
+// True when inner, resolved, is outer or lies inside it; also when either
+// cannot be resolved, so that the folder waits for the second step.
+static bool holdsFolder(const wchar_t* outer, const wchar_t* inner) {
+    wchar_t outerPath[kPathSize];
+    wchar_t innerPath[kPathSize];
+    if (finalPathOf(outer, outerPath, kPathSize) != kYes || finalPathOf(inner, innerPath, kPathSize) != kYes) {
+        return true;
+    }
+    int len = (int)wcslen(outerPath);
+    while (len > 0 && outerPath[len - 1] == L'\\') {
+        len--;
+    }
+    return (int)wcslen(innerPath) >= len &&
+           CompareStringOrdinal(outerPath, len, innerPath, len, TRUE) == CSTR_EQUAL &&
+           (innerPath[len] == L'\0' || innerPath[len] == L'\\');
+}
+
+static const int kProgramsPlaces[] = {kCommonPrograms, kUserPrograms};
+
+// The Start-menu folders of our name go when empty: in the first step,
+// unless the installation lies in one (it is emptied in the second step
+// only); those wait, marked in waiting.
+static void removeStartMenuFoldersFirst(const Places& places, const wchar_t* installFolder, RemovalOutcome* out,
+                                        bool* waiting) {
     wchar_t finalPath[kPathSize];
-    static const int kProgramsPlaces[] = {kCommonPrograms, kUserPrograms};
     for (int place : kProgramsPlaces) {
+        waiting[place] = false;
         if (!places.known[place]) {
+            continue;
+        }
+        if (installFolder[0] != L'\0' && holdsFolder(places.folder[place], installFolder)) {
+            waiting[place] = true;
+            continue;
+        }
+        removeFolderIfEmpty(places.folder[place], out, finalPath);
+    }
+}
+
+// The Start-menu folders that waited; one that is the folder already looked
+// at as the installation's is not looked at again.
+static void removeStartMenuFoldersLast(const Places& places, const bool* waiting, const wchar_t* stayed,
+                                       RemovalOutcome* out) {
+    wchar_t finalPath[kPathSize];
+    for (int place : kProgramsPlaces) {
+        if (!places.known[place] || !waiting[place]) {
             continue;
         }
         const wchar_t* folder = places.folder[place];
@@ -475,8 +519,13 @@ static bool removeKeyIfEmpty(const char* key, RemovalOutcome* out) {
     }
 }
 
-// A record of another installation stays, named with the folder it belongs to.
+// A record of another installation stays, named with the folder it belongs
+// to; one that could not be told ours stays, named as not examined.
 static bool keptForOthers(RecordState state, const wchar_t* named, const char* name, RemovalOutcome* out) {
+    if (state == kUnknownRecord) {
+        addItem(&out->unexamined, name);
+        return true;
+    }
     if (state != kOthersRecord) {
         return false;
     }
@@ -514,6 +563,7 @@ struct RemovalPlan {
     bool made;
     CreatedFolders created;
     Places places;
+    bool waiting[kPlaceCount]; // Start-menu folders left for the second step
 };
 static RemovalPlan plan;
 
@@ -531,6 +581,7 @@ void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, R
         removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
     }
     removeRegistryRecords(folder, ownPath, out);
+    removeStartMenuFoldersFirst(plan.places, folder, out, plan.waiting);
 }
 
 void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
@@ -540,6 +591,9 @@ void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Removal
         forgetKnownFolders();
         readCreatedFolders(folder, ownPath, &plan.created);
         lookUpPlaces(&plan.places, &out->unexamined);
+        for (bool& waits : plan.waiting) {
+            waits = true;
+        }
     }
     plan.made = false;
     Programs p;
@@ -549,7 +603,7 @@ void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Removal
     // Folders last, innermost first, each once.
     wchar_t stayed[kPathSize];
     removeCreatedFolders(plan.created, folder, out, stayed);
-    removeStartMenuFolders(plan.places, stayed, out);
+    removeStartMenuFoldersLast(plan.places, plan.waiting, stayed, out);
 }
 
 void addItems(ItemList* list, const ItemList& more) {
