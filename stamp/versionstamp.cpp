@@ -1,16 +1,27 @@
 #include "versionstamp.h"
 
 #include <stddef.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "memfind.h"
 
 // The marker is put together at run time so that the installer's own image
 // (and the uninstaller's) never holds it: the carried viewer's block must be
-// the only one.
+// the only one. Built without the printf family, so that this file comes out
+// the same for the programs that bind it to the system's C library and for
+// those that take mingw's.
 static int stampMarker(char* marker, int size) {
-    return snprintf(marker, (size_t)size, "$%s:", "version");
+    static const char word[] = "version";
+    const int wordLen = (int)sizeof word - 1;
+    if (size < wordLen + 3) {
+        marker[0] = '\0';
+        return 0;
+    }
+    marker[0] = '$';
+    memcpy(marker + 1, word, (size_t)wordLen);
+    marker[wordLen + 1] = ':';
+    marker[wordLen + 2] = '\0';
+    return wordLen + 2;
 }
 
 void readVersionText(const unsigned char* bytes, int size, char* out) {
