@@ -10,26 +10,25 @@
 // the only one. Built without the printf family, so that this file comes out
 // the same for the programs that bind it to the system's C library and for
 // those that take mingw's.
-static int stampMarker(char* marker, int size) {
-    static const char word[] = "version";
-    const int wordLen = (int)sizeof word - 1;
-    if (size < wordLen + 3) {
-        marker[0] = '\0';
-        return 0;
-    }
+static const char kMarkerWord[] = "version";
+static const int kMarkerLen = (int)sizeof kMarkerWord - 1 + 2; // '$', the word, ':'
+static const int kMarkerSize = 16;
+static_assert(kMarkerLen < kMarkerSize, "marker buffer too small");
+
+static int stampMarker(char (&marker)[kMarkerSize]) {
     marker[0] = '$';
-    memcpy(marker + 1, word, (size_t)wordLen);
-    marker[wordLen + 1] = ':';
-    marker[wordLen + 2] = '\0';
-    return wordLen + 2;
+    memcpy(marker + 1, kMarkerWord, sizeof kMarkerWord - 1);
+    marker[kMarkerLen - 1] = ':';
+    marker[kMarkerLen] = '\0';
+    return kMarkerLen;
 }
 
 void readVersionText(const unsigned char* bytes, int size, char* out) {
     static const char fallback[] = "1.00";
     memcpy(out, fallback, sizeof fallback);
 
-    char marker[16];
-    int markerLen = stampMarker(marker, sizeof marker);
+    char marker[kMarkerSize];
+    int markerLen = stampMarker(marker);
     const unsigned char* block = memFind(marker, markerLen, bytes, (int64_t)size);
     if (!block) {
         return;
@@ -85,8 +84,8 @@ static bool blockHasPair(const unsigned char* text, const unsigned char* end, co
 }
 
 bool holdsProductStamp(const unsigned char* bytes, int64_t size) {
-    char marker[16];
-    int markerLen = stampMarker(marker, sizeof marker);
+    char marker[kMarkerSize];
+    int markerLen = stampMarker(marker);
     const unsigned char* end = bytes + size;
     const unsigned char* from = bytes;
     while (from < end) {
