@@ -161,6 +161,11 @@ FAILS(dialogBoxParamW, Equals<-1>)
 FAILS(readFile, FalseOrNull)
 FAILS(genRandom, FalseOrNull)
 FAILS(getFullPathNameW, FalseOrNull)
+FAILS(getFinalPathNameByHandleW, FalseOrNull)
+FAILS(shGetKnownFolderPath, FailedHresult)
+FAILS(regDeleteTree, RegistryStatus)
+FAILS(findFirstFileW, InvalidHandle)
+FAILS(findNextFileW, Left) // its "failure" ends every listing
 
 #undef FAILS
 

@@ -101,20 +101,29 @@
     X(shGetPathFromIDListW, SHGetPathFromIDListW)                                      \
     X(wideCharToMultiByte, WideCharToMultiByte)                                        \
                                                                                        \
-    /* the installer's log, and its one-installation-at-a-time lock */                \
+    /* the installer's log, and its one-installation-at-a-time lock */                 \
     X(writeFile, WriteFile)                                                            \
     X(createMutexW, CreateMutexW)                                                      \
                                                                                        \
-    /* folder names in every code page: which one the system uses, shortcut */        \
-    /* folders by their wide names, the main page as a Unicode dialog */              \
+    /* folder names in every code page: which one the system uses, shortcut */         \
+    /* folders by their wide names, the main page as a Unicode dialog */               \
     X(getACP, GetACP)                                                                  \
     X(createDirectoryW, CreateDirectoryW)                                              \
-    X(dialogBoxParamW, DialogBoxParamW) \
+    X(dialogBoxParamW, DialogBoxParamW)                                                \
                                                                                        \
     /* the uninstaller's temporary copy, its log, and one removal at a time */         \
     X(readFile, ReadFile)                                                              \
     X(genRandom, SystemFunction036) /* RtlGenRandom, of advapi32 */                    \
-    X(getFullPathNameW, GetFullPathNameW)
+    X(getFullPathNameW, GetFullPathNameW)                                              \
+                                                                                       \
+    /* what the uninstaller may remove: folders as the file system resolves */         \
+    /* them, the system's known folders, the uninstall entry with its subkeys, */      \
+    /* whether a folder is empty */                                                    \
+    X(getFinalPathNameByHandleW, GetFinalPathNameByHandleW)                            \
+    X(shGetKnownFolderPath, SHGetKnownFolderPath)                                      \
+    X(regDeleteTree, RegDeleteTreeA)                                                   \
+    X(findFirstFileW, FindFirstFileW)                                                  \
+    X(findNextFileW, FindNextFileW)
 
 // The type of a pointer to function f, without the attributes that the C
 // library's headers give some of its functions (GCC ignores those on a

@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "createdfolders.h"
 #include "dirtree.h"
 #include "exitcodes.h"
 #include "installedfolder.h"
@@ -22,6 +23,7 @@
 #include "payload.h"
 #include "productnames.h"
 #include "protection.h"
+#include "regread.h"
 #include "results.h"
 #include "shortcut.h"
 #include "wholefile.h"
@@ -107,6 +109,12 @@ int installTargetFolder() {
         return kInstallExitFailed;
     }
     logLine("folder ready: %s", target);
+    // The uninstall entry names the folders made here, and those an earlier
+    // installation into the same place made, for the uninstaller.
+    char earlier[kCreatedFoldersSize];
+    readRegText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_CREATED_FOLDERS_VALUE, earlier, sizeof earlier);
+    static char createdFolders[kCreatedFoldersSize];
+    composeCreatedFolders(firstNew, target, earlier, createdFolders, sizeof createdFolders);
     bool protect = !inProgramFiles(target);
     if (protect) {
         protectNewFolders(firstNew, target);
@@ -143,7 +151,7 @@ int installTargetFolder() {
         return kInstallExitFailed;
     }
     logLine("record HKEY_CURRENT_USER\\%s %s = %s", OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE, target);
-    rc = installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size);
+    rc = installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size, createdFolders);
     logLine("uninstall entry HKEY_LOCAL_MACHINE\\%s: %s", OV_UNINSTALL_KEY, rc == 0 ? "written" : "incomplete");
     // Details of the entry; one that is missing leaves the program usable.
     rc = installTool.describeUninstall(HKEY_LOCAL_MACHINE, target, (long long)viewer.size + uninstaller.size);

@@ -24,7 +24,7 @@
     X(kRemoveExitRemoved,       0,    none,              "removed") \
     X(kRemoveExitViewerRunning, 32,   packageInUse,      "the viewer is running; nothing was removed") \
     X(kRemoveExitDeclined,      1602, cancelledByUser,   "the user declined") \
-    X(kRemoveExitFailed,        1603, contactSupport,    "something could not be removed, or the removal could not start") \
+    X(kRemoveExitFailed,        1603, contactSupport,    "something could not be removed or examined, or the removal could not start") \
     X(kRemoveExitNothingHere,   1605, none,              "nothing of the product in this folder") \
     X(kRemoveExitBusy,          1618, installInProgress, "another removal of Orvel View Demo is running")
 

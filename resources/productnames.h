@@ -42,6 +42,10 @@
 // removal at a time, in every session of the machine.
 #define OV_REMOVAL_MUTEX "Global\\Tamberlin.OrvelViewDemo.Removal"
 
+// The entry's value that names the folders the installation created, the only ones
+// the uninstaller may remove.
+#define OV_CREATED_FOLDERS_VALUE "CreatedFolders"
+
 // The programs' files in the install folder.
 #define OV_VIEWER_FILE_NAME "oview.exe"
 #define OV_UNINSTALLER_FILE_NAME "ovremove.exe"

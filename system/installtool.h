@@ -45,7 +45,9 @@ struct InstallTool {
     int createShortcut(int csidl, const char* subFolder, const char* linkName, const char* target);
 
     int storeInstallDir(const char* folder);
-    int registerUninstall(HKEY root, const char* folder, const unsigned char* viewerBytes, int viewerSize);
+    // createdFolders: the record of the folders the installation created.
+    int registerUninstall(HKEY root, const char* folder, const unsigned char* viewerBytes, int viewerSize,
+                          const char* createdFolders);
     // The entry's values beside the seven above, for deployment tools and
     // the list's details; programBytes is the two programs' size. 0 all were
     // written, kUninstallIncomplete when one was not.

@@ -13,3 +13,8 @@ bool linkLeadsTo(const WCHAR* path, const WCHAR* target);
 // the shell's link object was not to be had.
 enum LinkMatch { kLinkLeadsElsewhere, kLinkLeadsThere, kLinkUnknown };
 LinkMatch linkMatch(const WCHAR* path, const WCHAR* target);
+
+// The target path that the shell link at path holds, into out (size wide
+// characters, at least MAX_PATH + 1).
+enum LinkRead { kLinkRead, kNotALink, kLinkUnreadable };
+LinkRead readLinkTarget(const WCHAR* path, WCHAR* out, int size);

@@ -29,7 +29,8 @@ int InstallTool::storeInstallDir(const char* folder) {
     return writeRegString(HKEY_CURRENT_USER, OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE, folder);
 }
 
-int InstallTool::registerUninstall(HKEY root, const char* folder, const unsigned char* viewerBytes, int viewerSize) {
+int InstallTool::registerUninstall(HKEY root, const char* folder, const unsigned char* viewerBytes, int viewerSize,
+                                   const char* createdFolders) {
     const char* version = readVersionStamp(viewerBytes, viewerSize);
 
     char uninstaller[kUninstallerPathSize];
@@ -50,6 +51,7 @@ int InstallTool::registerUninstall(HKEY root, const char* folder, const unsigned
     rc |= writeRegString(root, OV_UNINSTALL_KEY, "Publisher", OV_COMPANY_NAME);
     rc |= writeRegString(root, OV_UNINSTALL_KEY, OV_UNINSTALL_COMMAND_VALUE, command);
     rc |= writeRegString(root, OV_UNINSTALL_KEY, "URLInfoAbout", kInfoAddress);
+    rc |= writeRegString(root, OV_UNINSTALL_KEY, OV_CREATED_FOLDERS_VALUE, createdFolders);
     return rc ? kUninstallIncomplete : kToolOk;
 }
 

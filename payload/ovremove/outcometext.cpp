@@ -9,6 +9,10 @@ static void addSection(char* out, int size, int* len, const char* heading, const
     *len += snprintf(out + *len, (size_t)(size - *len), "%s%s\n%s", *len > 0 ? "\n\n" : "", heading, list.text);
 }
 
+bool removalComplete(const RemovalOutcome& outcome) {
+    return outcome.failed.count == 0 && outcome.unexamined.count == 0;
+}
+
 void outcomeLists(const RemovalOutcome& outcome, char* out, int size) {
     if (size <= 0) {
         return;
@@ -18,6 +22,8 @@ void outcomeLists(const RemovalOutcome& outcome, char* out, int size) {
     addSection(out, size, &len, "Removed:", outcome.removed);
     addSection(out, size, &len,
                "Could not be removed (close Orvel View Demo if it runs, then delete these by hand):", outcome.failed);
+    // Only what is known to be ours is to be deleted by hand.
+    addSection(out, size, &len, "Left in place, because they could not be examined:", outcome.unexamined);
     addSection(out, size, &len, "Left in place, because they hold other files:", outcome.kept);
     if (outcome.others.count > 0 && len >= 0 && len < size) {
         char shown[kNarrowPathSize];
@@ -32,8 +38,8 @@ void outcomeText(const RemovalOutcome& outcome, char* out, int size) {
     if (size <= 0) {
         return;
     }
-    const char* headline = outcome.failed.count == 0 ? "Orvel View Demo has been removed."
-                                                     : "Orvel View Demo could not be removed completely.";
+    const char* headline = removalComplete(outcome) ? "Orvel View Demo has been removed."
+                                                    : "Orvel View Demo could not be removed completely.";
     int len = snprintf(out, (size_t)size, "%s", headline);
     if (len >= 0 && len + 2 < size) {
         char* rest = out + len;

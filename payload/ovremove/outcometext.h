@@ -3,6 +3,9 @@
 
 #include "removal.h"
 
+// True when nothing of ours stayed and everything could be examined.
+bool removalComplete(const RemovalOutcome& outcome);
+
 // The headline and the lists of outcome that are not empty, into out.
 void outcomeText(const RemovalOutcome& outcome, char* out, int size);
 
@@ -10,5 +13,5 @@ void outcomeText(const RemovalOutcome& outcome, char* out, int size);
 // its result; "" when it did nothing.
 void outcomeLists(const RemovalOutcome& outcome, char* out, int size);
 
-// Room for the four lists, a folder and the words.
-const int kOutcomeTextSize = 4 * kItemListSize + kNarrowPathSize + 512;
+// Room for the five lists, a folder and the words.
+const int kOutcomeTextSize = 5 * kItemListSize + kNarrowPathSize + 512;

@@ -59,10 +59,15 @@ struct MappedFile {
 
 // A file that is not there is not ours; one that is there but cannot be read
 // may be.
-static Ownership unreadable(const MappedFile& f) {
+// A folder of that name is the user's: our programs are files.
+static Ownership unreadable(const MappedFile& f, const wchar_t* path) {
     if (f.file == INVALID_HANDLE_VALUE) {
         DWORD err = f.openError;
         if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME) {
+            return kNotOurs;
+        }
+        DWORD attributes = os.getFileAttributesW(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             return kNotOurs;
         }
     }
@@ -72,19 +77,15 @@ static Ownership unreadable(const MappedFile& f) {
 Ownership viewerOwnership(const wchar_t* path) {
     MappedFile viewer(path);
     if (!viewer.readable()) {
-        return unreadable(viewer);
+        return unreadable(viewer, path);
     }
     return viewer.bytes && holdsProductStamp(viewer.bytes, viewer.size) ? kOurs : kNotOurs;
-}
-
-bool isProductViewer(const wchar_t* path) {
-    return viewerOwnership(path) == kOurs;
 }
 
 Ownership uninstallerOwnership(const wchar_t* path, const wchar_t* ownPath) {
     MappedFile file(path);
     if (!file.readable()) {
-        return unreadable(file);
+        return unreadable(file, path);
     }
     MappedFile own(ownPath);
     if (!own.readable()) {
@@ -95,42 +96,20 @@ Ownership uninstallerOwnership(const wchar_t* path, const wchar_t* ownPath) {
                : kNotOurs;
 }
 
-bool sameBytes(const wchar_t* a, const wchar_t* b) {
-    return uninstallerOwnership(a, b) == kOurs;
-}
-
 bool holdsInstallation(const wchar_t* folder, const wchar_t* ownPath) {
-    wchar_t path[kPathSize];
-    return (joinPath(path, kPathSize, folder, OV_WIDE(OV_VIEWER_FILE_NAME)) && isProductViewer(path)) ||
-           (joinPath(path, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME)) && pathExists(path) &&
-            sameBytes(path, ownPath));
+    return installationIn(folder, ownPath) == kOurs;
 }
 
-static const int kProtectedFolders[] = {
-    CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PERSONAL,      CSIDL_COMMON_DOCUMENTS,
-    CSIDL_PROFILE,          CSIDL_PROGRAM_FILES,           CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
-    CSIDL_PROGRAMS,         CSIDL_COMMON_PROGRAMS,         CSIDL_STARTMENU,     CSIDL_COMMON_STARTMENU,
-    CSIDL_STARTUP,          CSIDL_COMMON_STARTUP,          CSIDL_WINDOWS,       CSIDL_SYSTEM,
-    CSIDL_APPDATA,          CSIDL_LOCAL_APPDATA,           CSIDL_COMMON_APPDATA, CSIDL_MYPICTURES,
-    CSIDL_MYMUSIC,          CSIDL_MYVIDEO,                 CSIDL_FAVORITES,
-};
-
-bool isProtectedFolder(const wchar_t* folder) {
-    wchar_t trimmed[kPathSize];
-    size_t len = wcslen(folder);
-    if (len == 0 || len >= (size_t)kPathSize) {
-        return true; // nothing we could name for sure
+Ownership installationIn(const wchar_t* folder, const wchar_t* ownPath) {
+    wchar_t path[kPathSize];
+    Ownership viewer = joinPath(path, kPathSize, folder, OV_WIDE(OV_VIEWER_FILE_NAME)) ? viewerOwnership(path) : kNotOurs;
+    if (viewer == kOurs) {
+        return kOurs;
     }
-    wmemcpy(trimmed, folder, len + 1);
-    stripTrailingBackslashes(trimmed);
-    if (trimmed[0] == L'\0' || isDriveRoot(trimmed) || !wcschr(trimmed, L'\\')) {
-        return true;
+    Ownership uninstaller =
+        joinPath(path, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME)) ? uninstallerOwnership(path, ownPath) : kNotOurs;
+    if (uninstaller == kOurs) {
+        return kOurs;
     }
-    wchar_t special[MAX_PATH];
-    for (int csidl : kProtectedFolders) {
-        if (specialFolderPath(csidl, special, MAX_PATH) && sameName(special, trimmed)) {
-            return true;
-        }
-    }
-    return false;
+    return viewer == kCannotTell || uninstaller == kCannotTell ? kCannotTell : kNotOurs;
 }

@@ -1,6 +1,6 @@
 // What belongs to an installation of ours, and what the removal never
 // touches: a viewer of another maker that bears our file name, a file that is
-// not our uninstaller, a drive root or one of the shell's special folders.
+// not our uninstaller, a folder of either name.
 #pragma once
 
 #include <wchar.h>
@@ -10,18 +10,13 @@ enum Ownership { kNotOurs, kOurs, kCannotTell };
 
 // The file at path is this product's viewer: it holds our version stamp.
 Ownership viewerOwnership(const wchar_t* path);
-bool isProductViewer(const wchar_t* path);
 
 // The file at path holds the same bytes as ownPath (our uninstaller is copied
 // byte for byte, so the temporary copy knows the original by this).
 Ownership uninstallerOwnership(const wchar_t* path, const wchar_t* ownPath);
-bool sameBytes(const wchar_t* a, const wchar_t* b);
 
 // folder still holds an installation: our viewer, or our uninstaller (the
 // same bytes as ownPath).
 bool holdsInstallation(const wchar_t* folder, const wchar_t* ownPath);
-
-// A drive root or a special folder of the shell (desktops, documents, the
-// profile, Program Files, the Start menu's folders, the Windows folder...):
-// never removed, even when empty.
-bool isProtectedFolder(const wchar_t* folder);
+// The same, kCannotTell when a file there could not be read to tell.
+Ownership installationIn(const wchar_t* folder, const wchar_t* ownPath);

@@ -75,15 +75,6 @@ bool startMenuFolder(int csidl, wchar_t* out, int size) {
     return joinPath(out, size, programs, OV_WIDE(OV_START_MENU_FOLDER));
 }
 
-bool desktopLinkPath(int csidl, wchar_t* out, int size) {
-    wchar_t desktop[MAX_PATH];
-    if (!specialFolderPath(csidl, desktop, MAX_PATH)) {
-        out[0] = L'\0';
-        return false;
-    }
-    return joinPath(out, size, desktop, OV_WIDE(OV_DESKTOP_LINK)) && appendText(out, size, L".lnk");
-}
-
 bool pathExists(const wchar_t* path) {
     return path[0] != L'\0' && os.getFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
 }

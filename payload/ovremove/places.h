@@ -33,9 +33,6 @@ bool specialFolderPath(int csidl, wchar_t* out, int size);
 // The "Orvel View Demo" folder inside the programs folder csidl.
 bool startMenuFolder(int csidl, wchar_t* out, int size);
 
-// "Orvel View Demo.lnk" on the desktop csidl.
-bool desktopLinkPath(int csidl, wchar_t* out, int size);
-
 bool pathExists(const wchar_t* path);
 
 // False only when the system says that path is not there; true also when it

@@ -25,25 +25,29 @@ bool regValueExists(HKEY root, const char* key, const char* name) {
     return rc == ERROR_SUCCESS;
 }
 
-bool readRegText(HKEY root, const char* key, const char* name, char* out, int size) {
+RegTextRead readRegTextValue(HKEY root, const char* key, const char* name, char* out, int size) {
     if (size <= 0) {
-        return false;
+        return kRegTextUnknown;
     }
     out[0] = '\0';
     HKEY h;
-    if (!openKey(root, key, KEY_QUERY_VALUE, &h)) {
-        return false;
+    LONG rc = os.regOpenKeyEx(root, key, 0, KEY_QUERY_VALUE, &h);
+    if (rc != ERROR_SUCCESS) {
+        return rc == ERROR_FILE_NOT_FOUND ? kRegTextMissing : kRegTextUnknown;
     }
     DWORD type = 0;
     DWORD bytes = (DWORD)(size - 1); // room for a terminator the data may lack
-    LONG rc = os.regQueryValueEx(h, name, nullptr, &type, (BYTE*)out, &bytes);
+    rc = os.regQueryValueEx(h, name, nullptr, &type, (BYTE*)out, &bytes);
     os.regCloseKey(h);
+    if (rc == ERROR_FILE_NOT_FOUND) {
+        return kRegTextMissing;
+    }
     if (rc != ERROR_SUCCESS || type != REG_SZ || bytes > (DWORD)(size - 1)) {
         out[0] = '\0';
-        return false;
+        return kRegTextUnknown;
     }
     out[bytes] = '\0';
-    return true;
+    return kRegTextRead;
 }
 
 RegKeyContent regKeyContent(HKEY root, const char* key) {
@@ -86,4 +90,8 @@ RegDeletion deleteRegValue(HKEY root, const char* key, const char* name) {
 
 RegDeletion deleteRegKey(HKEY root, const char* key) {
     return deletion(os.regDeleteKey(root, key));
+}
+
+RegDeletion deleteRegTree(HKEY root, const char* key) {
+    return deletion(os.regDeleteTree(root, key));
 }

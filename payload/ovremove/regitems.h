@@ -6,9 +6,12 @@
 bool regKeyExists(HKEY root, const char* key);
 bool regValueExists(HKEY root, const char* key, const char* name);
 
-// The REG_SZ value as text; false (out empty) when it is missing, of another
-// type, or does not fit into size bytes with its terminator.
-bool readRegText(HKEY root, const char* key, const char* name, char* out, int size);
+// readRegText is the installer's own (regread.h).
+#include "regread.h"
+
+// A text value read with what became of the attempt.
+enum RegTextRead { kRegTextRead, kRegTextMissing, kRegTextUnknown };
+RegTextRead readRegTextValue(HKEY root, const char* key, const char* name, char* out, int size);
 
 enum RegKeyContent {
     kRegKeyMissing,
@@ -27,3 +30,5 @@ enum RegDeletion {
 };
 RegDeletion deleteRegValue(HKEY root, const char* key, const char* name);
 RegDeletion deleteRegKey(HKEY root, const char* key);
+// The key with everything it holds: values and subkeys.
+RegDeletion deleteRegTree(HKEY root, const char* key);

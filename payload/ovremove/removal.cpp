@@ -5,17 +5,19 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "folderid.h"
 #include "linktarget.h"
 #include "oscalls.h"
 #include "ownership.h"
 #include "pathutil.h"
 #include "productnames.h"
 #include "regitems.h"
-#include "shortcut.h"
 
 static const char kMoreItems[] = "...";
 const char kAllUsersStartMenu[] = "Orvel View Demo in the Start menu of all users";
 const char kUserStartMenu[] = "Orvel View Demo in your Start menu";
+const char kUserDesktop[] = "Orvel View Demo on your desktop";
+const char kAllUsersDesktop[] = "Orvel View Demo on the desktop of all users";
 
 void addItem(ItemList* list, const char* item) {
     if (list->full) {
@@ -61,45 +63,113 @@ static bool programsIn(const wchar_t* folder, Programs* p) {
            joinPath(p->uninstaller, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME));
 }
 
-static LinkMatch leadsToUs(const wchar_t* link, const Programs& p) {
-    LinkMatch viewer = linkMatch(link, p.viewer);
-    if (viewer == kLinkLeadsThere) {
-        return viewer;
+// The special folders where the installer puts links, looked up once a
+// removal: the Start menu's programs folders (our folder in them), and the
+// desktops.
+enum { kCommonPrograms, kUserPrograms, kUserDesktopFolder, kCommonDesktopFolder, kPlaceCount };
+static const struct {
+    int csidl;
+    const char* unfound; // named when the folder is not known
+} kPlaceFolders[kPlaceCount] = {
+    {CSIDL_COMMON_PROGRAMS, kAllUsersStartMenu},
+    {CSIDL_PROGRAMS, kUserStartMenu},
+    {CSIDL_DESKTOPDIRECTORY, kUserDesktop},
+    {CSIDL_COMMON_DESKTOPDIRECTORY, kAllUsersDesktop},
+};
+struct Places {
+    bool known[kPlaceCount];
+    wchar_t folder[kPlaceCount][kPathSize]; // our Start-menu folder, or the desktop
+};
+
+// unfound (null to skip) gets the folders that are not known.
+static void lookUpPlaces(Places* places, ItemList* unfound) {
+    for (int i = 0; i < kPlaceCount; i++) {
+        bool programs = i == kCommonPrograms || i == kUserPrograms;
+        places->known[i] = programs ? startMenuFolder(kPlaceFolders[i].csidl, places->folder[i], kPathSize)
+                                    : specialFolderPath(kPlaceFolders[i].csidl, places->folder[i], kPathSize);
+        if (!places->known[i] && unfound) {
+            addItem(unfound, kPlaceFolders[i].unfound);
+        }
     }
-    LinkMatch uninstaller = linkMatch(link, p.uninstaller);
-    if (uninstaller == kLinkLeadsThere) {
-        return uninstaller;
-    }
-    return viewer == kLinkUnknown || uninstaller == kLinkUnknown ? kLinkUnknown : kLinkLeadsElsewhere;
 }
 
-static const int kProgramsFolders[] = {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS};
-static const int kDesktops[] = {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY};
+// Where the installer puts links: in each place, the links of our names.
+struct LinkPlace {
+    int place;
+    const wchar_t* linkName;
+};
+static const LinkPlace kLinkPlaces[] = {
+    {kCommonPrograms, OV_WIDE(OV_VIEWER_LINK)},  {kCommonPrograms, OV_WIDE(OV_UNINSTALL_LINK)},
+    {kUserPrograms, OV_WIDE(OV_VIEWER_LINK)},    {kUserPrograms, OV_WIDE(OV_UNINSTALL_LINK)},
+    {kUserDesktopFolder, OV_WIDE(OV_DESKTOP_LINK)}, {kCommonDesktopFolder, OV_WIDE(OV_DESKTOP_LINK)},
+};
 
-// Calls found(link, match) for each Start-menu link of our names in the
-// programs folder's "Orvel View Demo" folder that is there.
-template <class Found> static void forEachStartMenuLink(const wchar_t* folder, const Programs& p, Found found) {
-    wchar_t link[kPathSize];
-    const wchar_t* linkNames[] = {OV_WIDE(OV_VIEWER_LINK), OV_WIDE(OV_UNINSTALL_LINK)};
-    for (const wchar_t* linkName : linkNames) {
-        if (joinPath(link, kPathSize, folder, linkName) && appendText(link, kPathSize, L".lnk") &&
-            pathMayExist(link)) {
-            found(link, leadsToUs(link, p));
-        }
+// The link's path; false when its folder is not known.
+static bool linkPath(const Places& places, const LinkPlace& link, wchar_t* out) {
+    return places.known[link.place] && joinPath(out, kPathSize, places.folder[link.place], link.linkName) &&
+           appendText(out, kPathSize, L".lnk");
+}
+
+static bool isProgramName(const wchar_t* name) {
+    return sameName(name, OV_WIDE(OV_VIEWER_FILE_NAME)) || sameName(name, OV_WIDE(OV_UNINSTALLER_FILE_NAME));
+}
+
+// A link of our name is ours when it leads to one of our programs' file names
+// in the installation's folder, or in a folder where that program is gone and
+// that no longer holds the product (a moved or removed installation left it).
+// A link to a program that is there, in another folder, is someone else's.
+static Answer linkIsOurs(const wchar_t* link, const wchar_t* folder, const wchar_t* ownPath) {
+    wchar_t target[kPathSize];
+    switch (readLinkTarget(link, target, kPathSize)) {
+    case kLinkRead:
+        break;
+    case kNotALink:
+        return kNo;
+    default:
+        return kCannotTellAnswer;
+    }
+    const wchar_t* name = wcsrchr(target, L'\\');
+    wchar_t targetFolder[kPathSize];
+    if (!name || !isProgramName(name + 1) || !parentFolder(target, targetFolder, kPathSize)) {
+        return kNo;
+    }
+    Answer same = folder[0] != L'\0' ? sameFolder(targetFolder, folder) : kNo;
+    if (same != kNo) {
+        return same;
+    }
+    if (pathExists(target)) {
+        return kNo;
+    }
+    if (pathMayExist(target)) {
+        return kCannotTellAnswer;
+    }
+    switch (installationIn(targetFolder, ownPath)) {
+    case kNotOurs:
+        return kYes;
+    case kOurs:
+        return kNo; // another installation's
+    default:
+        return kCannotTellAnswer;
     }
 }
 
 // ---- the registry records ----
 
-enum RecordState { kNoRecord, kOurRecord, kOthersRecord };
+// kUnknownRecord: the record names a folder that holds the product, and
+// whether that folder is ours could not be told.
+enum RecordState { kNoRecord, kOurRecord, kOthersRecord, kUnknownRecord };
 
 // Whom a record naming recordFolder belongs to: us when it names our folder
 // or a folder that no longer holds the product, else the installation there.
 static RecordState recordOwner(const wchar_t* recordFolder, const wchar_t* folder, const wchar_t* ownPath) {
-    if (recordFolder[0] == L'\0' || sameName(recordFolder, folder) || !holdsInstallation(recordFolder, ownPath)) {
+    if (recordFolder[0] == L'\0') {
         return kOurRecord;
     }
-    return kOthersRecord;
+    Answer same = sameFolder(recordFolder, folder);
+    if (same == kYes || !holdsInstallation(recordFolder, ownPath)) {
+        return kOurRecord;
+    }
+    return same == kNo ? kOthersRecord : kUnknownRecord;
 }
 
 static void recordText(HKEY root, const char* key, const char* value, wchar_t* out) {
@@ -151,11 +221,49 @@ static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath
     wchar_t location[kPathSize];
     recordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_LOCATION_VALUE, location);
     stripTrailingBackslashes(location);
-    if (recordOwner(location, folder, ownPath) == kOthersRecord) {
+    RecordState byLocation = recordOwner(location, folder, ownPath);
+    if (byLocation == kOthersRecord) {
         wmemcpy(named, location, wcslen(location) + 1);
         return kOthersRecord;
     }
-    return state;
+    return byLocation == kUnknownRecord ? kUnknownRecord : state;
+}
+
+// The folders the installation created, as its uninstall entry names them,
+// innermost first, wide and separated by '|'. Without the record (an
+// installation made before it existed, or an entry that names another
+// installation) only the installation's own folder counts as made by it.
+const int kCreatedRecordSize = 4096;
+struct CreatedFolders {
+    wchar_t list[kCreatedRecordSize];
+    bool unknown; // the record is there but could not be read
+};
+
+static void readCreatedFolders(const wchar_t* folder, const wchar_t* ownPath, CreatedFolders* out) {
+    out->unknown = false;
+    wmemcpy(out->list, folder, wcslen(folder) + 1);
+    wchar_t named[kPathSize];
+    if (uninstallRecord(folder, ownPath, named) != kOurRecord) {
+        return;
+    }
+    static char text[kCreatedRecordSize];
+    switch (readRegTextValue(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_CREATED_FOLDERS_VALUE, text, sizeof text)) {
+    case kRegTextMissing:
+        return;
+    case kRegTextRead:
+        if (text[0] == '\0') {
+            out->list[0] = L'\0';
+            return;
+        }
+        if (os.multiByteToWideChar(CP_ACP, 0, text, -1, out->list, kCreatedRecordSize) > 0) {
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    out->list[0] = L'\0';
+    out->unknown = true;
 }
 
 // ---- counting ----
@@ -171,26 +279,20 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
         if (!sameName(p.uninstaller, ownPath) && uninstallerOwnership(p.uninstaller, ownPath) != kNotOurs) {
             n++;
         }
-        wchar_t menuFolder[kPathSize];
-        for (int csidl : kProgramsFolders) {
-            if (startMenuFolder(csidl, menuFolder, kPathSize)) {
-                forEachStartMenuLink(menuFolder, p,
-                                     [&](const wchar_t*, LinkMatch match) { n += match == kLinkLeadsThere; });
-            }
-        }
-        wchar_t link[kPathSize];
-        for (int csidl : kDesktops) {
-            if (desktopLinkPath(csidl, link, kPathSize) && pathExists(link) &&
-                linkMatch(link, p.viewer) == kLinkLeadsThere) {
-                n++;
-            }
+    }
+    static Places places;
+    lookUpPlaces(&places, nullptr);
+    wchar_t link[kPathSize];
+    for (const LinkPlace& place : kLinkPlaces) {
+        if (linkPath(places, place, link) && pathExists(link) && linkIsOurs(link, folder, ownPath) == kYes) {
+            n++;
         }
     }
     wchar_t named[kPathSize];
     for (int record = 0; record < 2; record++) {
         RecordState state = record == 0 ? uninstallRecord(folder, ownPath, named)
                                         : installDirRecord(folder, ownPath, named);
-        if (state == kOurRecord) {
+        if (state == kOurRecord || state == kUnknownRecord) {
             n++;
         } else if (state == kOthersRecord && otherFolder[0] == L'\0') {
             wmemcpy(otherFolder, named, wcslen(named) + 1); // the uninstall entry's folder first
@@ -215,72 +317,168 @@ static void removeFile(const wchar_t* path, RemovalOutcome* out) {
 }
 
 // A file of ours is removed; one that may be ours, but could not be read to
-// tell, is named as not removed; another stays and goes unnamed.
+// tell, is named as not examined; another stays and goes unnamed.
 static void removeIfOurs(const wchar_t* path, Ownership ownership, RemovalOutcome* out) {
     if (ownership == kOurs) {
         removeFile(path, out);
     } else if (ownership == kCannotTell && pathMayExist(path)) {
-        addItem(&out->failed, path);
+        addItem(&out->unexamined, path);
     }
 }
 
-// Only an empty folder goes; one that still holds other files stays.
-static void removeFolderIfEmpty(const wchar_t* path, RemovalOutcome* out) {
-    if (!pathMayExist(path) || isProtectedFolder(path)) {
-        return;
-    }
-    if (os.removeDirectoryW(path)) {
-        addItem(&out->removed, path);
-    } else if (GetLastError() == ERROR_DIR_NOT_EMPTY) {
-        addItem(&out->kept, path);
-    } else if (pathMayExist(path)) {
-        addItem(&out->failed, path);
-    }
-}
-
-static void removeStartMenu(const Programs& p, RemovalOutcome* out) {
-    wchar_t folder[kPathSize];
-    for (int csidl : kProgramsFolders) {
-        if (!startMenuFolder(csidl, folder, kPathSize)) {
-            // Its shortcuts cannot be looked for where nobody knows the folder.
-            addItem(&out->failed, csidl == CSIDL_COMMON_PROGRAMS ? kAllUsersStartMenu : kUserStartMenu);
+static void removeLinks(const Places& places, const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
+    wchar_t link[kPathSize];
+    for (const LinkPlace& place : kLinkPlaces) {
+        if (!linkPath(places, place, link) || !pathMayExist(link)) {
             continue;
         }
-        forEachStartMenuLink(folder, p, [&](const wchar_t* link, LinkMatch match) {
-            if (match == kLinkLeadsThere) {
-                removeFile(link, out);
-            } else if (match == kLinkUnknown) {
-                addItem(&out->failed, link);
-            }
-        });
-        removeFolderIfEmpty(folder, out);
-    }
-}
-
-// The shell's search deletes one matching link a call; a link on each
-// desktop takes two. The bound keeps a link that cannot be deleted from
-// keeping us here. Only links that lead to our viewer go.
-static void removeDesktopLinks(const Programs& p, RemovalOutcome* out) {
-    wchar_t links[2][kPathSize];
-    bool ours[2];
-    for (int i = 0; i < 2; i++) {
-        // A link that could not be read may be ours: it is named if it stays.
-        ours[i] = desktopLinkPath(kDesktops[i], links[i], kPathSize) && pathMayExist(links[i]) &&
-                  linkMatch(links[i], p.viewer) != kLinkLeadsElsewhere;
-    }
-    // The search and the links' targets are wide texts: no folder name is
-    // converted to the 8-bit code page and back.
-    for (int attempt = 0; attempt < 4; attempt++) {
-        if (removeDesktopShortcut(nullptr, p.viewer, OV_WIDE(OV_DESKTOP_LINK)) != kDesktopItemExists) {
+        switch (linkIsOurs(link, folder, ownPath)) {
+        case kYes:
+            removeFile(link, out);
+            break;
+        case kCannotTellAnswer:
+            addItem(&out->unexamined, link);
+            break;
+        default:
             break;
         }
     }
-    for (int i = 0; i < 2; i++) {
-        if (ours[i]) {
-            // Asked twice: one unclear answer is no proof that it stays.
-            bool stays = pathMayExist(links[i]) && pathMayExist(links[i]);
-            addItem(stays ? &out->failed : &out->removed, links[i]);
+}
+
+// What became of a folder that may be removed.
+enum FolderFate { kFolderGone, kFolderRemoved, kFolderStays };
+
+// Removes folder when it is a real folder (no link to another), empty, and
+// neither a drive root nor a known folder of the system; says in out what
+// became of it, except for a folder that is not ours to touch.
+static FolderFate removeFolderIfEmpty(const wchar_t* path, RemovalOutcome* out, wchar_t* finalPath) {
+    finalPath[0] = L'\0';
+    DWORD attributes = os.getFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD err = GetLastError();
+        if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME) {
+            return kFolderGone;
         }
+        addItem(&out->unexamined, path);
+        return kFolderStays;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return kFolderStays; // a file, or a link to a folder: not what the installer made
+    }
+    Answer system = kCannotTellAnswer;
+    switch (finalPathOf(path, finalPath, kPathSize)) {
+    case kNo:
+        return kFolderGone;
+    case kYes:
+        system = isSystemFolder(finalPath);
+        break;
+    default:
+        break;
+    }
+    if (system == kYes) {
+        return kFolderStays;
+    }
+    Answer empty = system == kNo ? folderIsEmpty(path) : kCannotTellAnswer;
+    if (empty == kNo) {
+        addItem(&out->kept, path);
+        return kFolderStays;
+    }
+    if (empty != kYes) {
+        addItem(&out->unexamined, path);
+        return kFolderStays;
+    }
+    if (os.removeDirectoryW(path)) {
+        addItem(&out->removed, path);
+        return kFolderRemoved;
+    }
+    if (!pathMayExist(path)) {
+        return kFolderGone;
+    }
+    addItem(&out->failed, path);
+    return kFolderStays;
+}
+
+// The folders the installation created, innermost first. The first that
+// stays ends the walk: the folders around it hold it.
+static void removeCreatedFolders(const CreatedFolders& created, const wchar_t* folder, RemovalOutcome* out,
+                                 wchar_t* stayed) {
+    stayed[0] = L'\0';
+    if (created.unknown) {
+        if (pathMayExist(folder)) {
+            addItem(&out->unexamined, folder);
+        }
+        return;
+    }
+    const wchar_t* item = created.list;
+    wchar_t path[kPathSize];
+    while (*item) {
+        const wchar_t* end = wcschr(item, L'|');
+        size_t len = end ? (size_t)(end - item) : wcslen(item);
+        if (len > 0 && len < (size_t)kPathSize) {
+            wmemcpy(path, item, len);
+            path[len] = L'\0';
+            if (removeFolderIfEmpty(path, out, stayed) == kFolderStays) {
+                return;
+            }
+        }
+        item = end ? end + 1 : item + len;
+    }
+    stayed[0] = L'\0';
+}
+
+// True when inner, resolved, is outer or lies inside it; also when either
+// cannot be resolved, so that the folder waits for the second step.
+static bool holdsFolder(const wchar_t* outer, const wchar_t* inner) {
+    wchar_t outerPath[kPathSize];
+    wchar_t innerPath[kPathSize];
+    if (finalPathOf(outer, outerPath, kPathSize) != kYes || finalPathOf(inner, innerPath, kPathSize) != kYes) {
+        return true;
+    }
+    int len = (int)wcslen(outerPath);
+    while (len > 0 && outerPath[len - 1] == L'\\') {
+        len--;
+    }
+    return (int)wcslen(innerPath) >= len &&
+           CompareStringOrdinal(outerPath, len, innerPath, len, TRUE) == CSTR_EQUAL &&
+           (innerPath[len] == L'\0' || innerPath[len] == L'\\');
+}
+
+static const int kProgramsPlaces[] = {kCommonPrograms, kUserPrograms};
+
+// The Start-menu folders of our name go when empty: in the first step,
+// unless the installation lies in one (it is emptied in the second step
+// only); those wait, marked in waiting.
+static void removeStartMenuFoldersFirst(const Places& places, const wchar_t* installFolder, RemovalOutcome* out,
+                                        bool* waiting) {
+    wchar_t finalPath[kPathSize];
+    for (int place : kProgramsPlaces) {
+        waiting[place] = false;
+        if (!places.known[place]) {
+            continue;
+        }
+        if (installFolder[0] != L'\0' && holdsFolder(places.folder[place], installFolder)) {
+            waiting[place] = true;
+            continue;
+        }
+        removeFolderIfEmpty(places.folder[place], out, finalPath);
+    }
+}
+
+// The Start-menu folders that waited; one that is the folder already looked
+// at as the installation's is not looked at again.
+static void removeStartMenuFoldersLast(const Places& places, const bool* waiting, const wchar_t* stayed,
+                                       RemovalOutcome* out) {
+    wchar_t finalPath[kPathSize];
+    for (int place : kProgramsPlaces) {
+        if (!places.known[place] || !waiting[place]) {
+            continue;
+        }
+        const wchar_t* folder = places.folder[place];
+        if (stayed[0] != L'\0' && finalPathOf(folder, finalPath, kPathSize) == kYes &&
+            CompareStringOrdinal(finalPath, -1, stayed, -1, TRUE) == CSTR_EQUAL) {
+            continue;
+        }
+        removeFolderIfEmpty(folder, out, finalPath);
     }
 }
 
@@ -301,7 +499,7 @@ static void report(RegDeletion result, const char* name, RemovalOutcome* out) {
 }
 
 // Deletes key when nothing is left in it; true when it is gone. A key whose
-// content cannot be read stays, as one that could not be removed.
+// content cannot be read stays, as one that could not be examined.
 static bool removeKeyIfEmpty(const char* key, RemovalOutcome* out) {
     char name[kRegistryNameSize];
     registryName(name, sizeof name, "HKEY_CURRENT_USER", key, nullptr);
@@ -314,15 +512,20 @@ static bool removeKeyIfEmpty(const char* key, RemovalOutcome* out) {
         return result != kRegStays;
     }
     case kRegKeyUnknown:
-        addItem(&out->failed, name);
+        addItem(&out->unexamined, name);
         return false;
     default:
         return false;
     }
 }
 
-// A record of another installation stays, named with the folder it belongs to.
+// A record of another installation stays, named with the folder it belongs
+// to; one that could not be told ours stays, named as not examined.
 static bool keptForOthers(RecordState state, const wchar_t* named, const char* name, RemovalOutcome* out) {
+    if (state == kUnknownRecord) {
+        addItem(&out->unexamined, name);
+        return true;
+    }
     if (state != kOthersRecord) {
         return false;
     }
@@ -337,7 +540,8 @@ static void removeRegistryRecords(const wchar_t* folder, const wchar_t* ownPath,
     RecordState entry = uninstallRecord(folder, ownPath, named);
     registryName(name, sizeof name, "HKEY_LOCAL_MACHINE", OV_UNINSTALL_KEY, nullptr);
     if (!keptForOthers(entry, named, name, out)) {
-        report(deleteRegKey(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY), name, out);
+        // The entry is ours with whatever it holds.
+        report(deleteRegTree(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY), name, out);
     }
     RecordState dir = installDirRecord(folder, ownPath, named);
     registryName(name, sizeof name, "HKEY_CURRENT_USER", OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE);
@@ -352,28 +556,54 @@ static void removeRegistryRecords(const wchar_t* folder, const wchar_t* ownPath,
     }
 }
 
+// What the first step of a removal found out for the second: the record of
+// the created folders goes with the entry in the first, and the folders
+// follow in the second.
+struct RemovalPlan {
+    bool made;
+    CreatedFolders created;
+    Places places;
+    bool waiting[kPlaceCount]; // Start-menu folders left for the second step
+};
+static RemovalPlan plan;
+
 void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
     memset(out, 0, sizeof *out);
+    forgetKnownFolders();
+    // The entry that names the created folders goes with the records: read first.
+    readCreatedFolders(folder, ownPath, &plan.created);
+    lookUpPlaces(&plan.places, &out->unexamined);
+    plan.made = true;
+    // Links are read before their targets go.
+    removeLinks(plan.places, folder, ownPath, out);
     Programs p;
     if (programsIn(folder, &p)) {
-        // Links are read before their targets go.
-        removeStartMenu(p, out);
-        removeDesktopLinks(p, out);
         removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
     }
     removeRegistryRecords(folder, ownPath, out);
+    removeStartMenuFoldersFirst(plan.places, folder, out, plan.waiting);
 }
 
 void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
     memset(out, 0, sizeof *out);
-    Programs p;
-    if (!programsIn(folder, &p)) {
-        return;
+    if (!plan.made) {
+        // Without a first step the records, if any, are still there to read.
+        forgetKnownFolders();
+        readCreatedFolders(folder, ownPath, &plan.created);
+        lookUpPlaces(&plan.places, &out->unexamined);
+        for (bool& waits : plan.waiting) {
+            waits = true;
+        }
     }
-    if (!sameName(p.uninstaller, ownPath)) {
+    plan.made = false;
+    Programs p;
+    if (programsIn(folder, &p) && !sameName(p.uninstaller, ownPath)) {
         removeIfOurs(p.uninstaller, uninstallerOwnership(p.uninstaller, ownPath), out);
     }
-    removeFolderIfEmpty(folder, out);
+    // Folders last, innermost first, each once.
+    wchar_t stayed[kPathSize];
+    removeCreatedFolders(plan.created, folder, out, stayed);
+    removeStartMenuFoldersLast(plan.places, plan.waiting, stayed, out);
 }
 
 void addItems(ItemList* list, const ItemList& more) {
@@ -394,5 +624,6 @@ void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOu
     removeTheUninstaller(folder, ownPath, &rest);
     addItems(&out->removed, rest.removed);
     addItems(&out->failed, rest.failed);
+    addItems(&out->unexamined, rest.unexamined);
     addItems(&out->kept, rest.kept);
 }

@@ -22,14 +22,18 @@ void addItem(ItemList* list, const wchar_t* item);
 // Adds the items of more, one by one.
 void addItems(ItemList* list, const ItemList& more);
 
-// What could not be removed from a Start menu whose folder was not found.
+// A Start menu or desktop whose folder was not found: its links could not be
+// looked for.
 extern const char kAllUsersStartMenu[];
 extern const char kUserStartMenu[];
+extern const char kUserDesktop[];
+extern const char kAllUsersDesktop[];
 
 struct RemovalOutcome {
     ItemList removed;
-    ItemList failed; // still there after the attempt
-    ItemList kept;   // folders left in place because they hold other files
+    ItemList failed;     // ours, and still there after the attempt
+    ItemList unexamined; // could not be examined to tell whether they are ours: left as they are
+    ItemList kept;       // folders left in place because they hold other files
     ItemList others; // records left in place: they name another installation
     wchar_t otherFolder[kPathSize]; // that installation's folder
 };
@@ -45,13 +49,15 @@ bool ownInstallFolder(const wchar_t* ownPath, wchar_t* folder, int size);
 int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* otherFolder);
 
 // Removes the installation in folder: our viewer and our uninstaller (the
-// same bytes as ownPath), the shortcuts that lead to them, the records that
-// are ours, and the install folder and Start-menu folders when that leaves
-// them empty (never a drive root or a special folder).
+// same bytes as ownPath), the links of our names that lead to them (or to
+// their names in a folder that no longer holds the product), the records that
+// are ours, the Start-menu folders and the folders that the installation
+// created (by its record; without one, its own folder) when that leaves them
+// empty. Never a drive root or a known folder of the system.
 void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
 
 // The same in two steps, for a removal that the uninstaller in folder waits
-// for: everything but that uninstaller and the folder while it runs; they
+// for: everything but that uninstaller and the folders while it runs; they
 // follow once it has ended (out gets what this step did).
 void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
 void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);

@@ -37,7 +37,7 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
     static RemovalOutcome rest;
     static char text[kOutcomeTextSize];
     removeAllButTheUninstaller(folder, ownPath, &outcome);
-    int code = outcome.failed.count == 0 ? kRemoveExitRemoved : kRemoveExitFailed;
+    int code = removalComplete(outcome) ? kRemoveExitRemoved : kRemoveExitFailed;
     outcomeText(outcome, text, sizeof text);
     logText(text);
     writeLog(code);
@@ -55,10 +55,11 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
     if (!isUnattended()) {
         addItems(&outcome.removed, rest.removed);
         addItems(&outcome.failed, rest.failed);
+        addItems(&outcome.unexamined, rest.unexamined);
         addItems(&outcome.kept, rest.kept);
         outcomeText(outcome, text, sizeof text);
         os.messageBox(nullptr, text, kUninstallCaption,
-                      MB_OK | (outcome.failed.count == 0 ? MB_ICONINFORMATION : MB_ICONWARNING));
+                      MB_OK | (removalComplete(outcome) ? MB_ICONINFORMATION : MB_ICONWARNING));
     }
     if (ole) {
         os.oleUninitialize();

@@ -253,7 +253,7 @@ TEST_F(CodePageE2E, FoldersAreRecordedAsWindowsResolvesThem) {
     struct Case {
         std::string typed;
         std::string folder;
-        std::string parent; // left empty by the removal, and never anything more
+        std::string parent; // made by the installation, so it goes with it
     } cases[] = {
         {"C:\\dot1\\ovdemo.", "C:\\dot1\\ovdemo", "C:\\dot1"},
         {"C:\\dot2\\\\ovdemo", "C:\\dot2\\ovdemo", "C:\\dot2"},
@@ -278,7 +278,8 @@ TEST_F(CodePageE2E, FoldersAreRecordedAsWindowsResolvesThem) {
         expectNothingInstalled();
         EXPECT_FALSE(folderExists(c.folder)) << "the install folder goes with the installation";
         if (!c.parent.empty()) {
-            EXPECT_TRUE(RemoveDirectoryA(c.parent.c_str())) << c.parent << " holds something more";
+            EXPECT_TRUE(waitUntil([&] { return !folderExists(c.parent); }, kWaitExit)) << c.parent << " stays";
+            RemoveDirectoryA(c.parent.c_str());
         }
     }
 }

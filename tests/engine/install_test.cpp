@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cases.h"
+#include "createdfolders.h"
 #include "install.h"
 #include "installcheck.h"
 #include "installerstate.h"
@@ -203,6 +204,63 @@ TEST_F(InstallTest, InstallingOverAnEarlierInstallationReplacesTheFiles) {
     EXPECT_EQ(readFile(target + "\\oview.exe"), payloadText(viewerPayload));
     EXPECT_EQ(readFile(target + "\\ovremove.exe"), payloadText(uninstallerPayload));
     EXPECT_EQ(readFile(target + "\\settings.ini"), "the user's own");
+}
+
+// The uninstall entry names the folders this installation created, and
+// those an earlier one into the same place created; never a folder that was
+// there before.
+TEST_F(InstallTest, RecordsTheFoldersItCreated) {
+    std::string deeper = target + "\\two\\levels";
+    std::string made = deeper + "|" + target + "\\two|" + target + "|" + root;
+    setTarget(deeper, true);
+    ASSERT_EQ(runInstallation(), 0);
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "CreatedFolders"), made);
+
+    // Again into the same folder: nothing is created, the record stays.
+    ASSERT_EQ(runInstallation(), 0);
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "CreatedFolders"), made);
+
+    // Into a folder the user made: not recorded; below it, what is new.
+    removeInstallationTraces();
+    std::string usersFolder = target + "\\users";
+    ASSERT_TRUE(CreateDirectoryA(usersFolder.c_str(), nullptr));
+    setTarget(usersFolder, true);
+    ASSERT_EQ(runInstallation(), 0);
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "CreatedFolders"), "");
+    setTarget(usersFolder + "\\new", true);
+    ASSERT_EQ(runInstallation(), 0);
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "CreatedFolders"), usersFolder + "\\new");
+}
+
+TEST(CreatedFolders, ComposesInnermostFirst) {
+    struct Case {
+        const char* firstNew;
+        const char* target;
+        const char* earlier;
+        int size;
+        const char* record;
+    } cases[] = {
+        {"C:\\a", "C:\\a\\b\\c", "", 100, "C:\\a\\b\\c|C:\\a\\b|C:\\a"},
+        {"C:\\a\\b\\c", "C:\\a\\b\\c", "", 100, "C:\\a\\b\\c"},
+        {"", "C:\\a\\b", "", 100, ""},
+        // a folder that is not on the way to the target is no parent of it
+        {"C:\\a\\x", "C:\\a\\b", "", 100, ""},
+        {"C:\\a", "C:\\ab", "", 100, ""},
+        // an earlier record counts for folders on the way, in any letter case
+        {"", "C:\\a\\b", "c:\\A|C:\\other|C:\\a\\b\\deeper", 100, "C:\\a"},
+        {"C:\\a\\b", "C:\\a\\b", "C:\\a\\b|C:\\a", 100, "C:\\a\\b|C:\\a"},
+        // outermost levels are left out when the record is full
+        {"C:\\a", "C:\\a\\b\\c", "", 17, "C:\\a\\b\\c|C:\\a\\b"},
+        {"C:\\a", "C:\\a\\b\\c", "", 8, ""},
+        {"\\\\server\\share\\a", "\\\\server\\share\\a\\b", "", 100, "\\\\server\\share\\a\\b|\\\\server\\share\\a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target + std::string(" from ") + c.firstNew);
+        char out[100];
+        memset(out, 'x', sizeof out);
+        composeCreatedFolders(c.firstNew, c.target, c.earlier, out, c.size);
+        EXPECT_STREQ(out, c.record);
+    }
 }
 
 TEST_F(InstallTest, InstallPathRecordFailuresStopBeforeTheEntryAndLinks) {

@@ -104,17 +104,25 @@ struct RemovalSweep : testing::Test {
             {target + "\\oview.exe", fileThere, target + "\\oview.exe", "", nullptr, false, -1},
             {target + "\\ovremove.exe", fileThere, target + "\\ovremove.exe", "", nullptr, false, -1},
             {target, folderThere, target, "", nullptr, true, -1},
+            // made by the installation too, and kept by the folder it holds
+            {root, folderThere, root, "", nullptr, true, 2},
         };
         int unfound = (int)made.size();
         made.push_back({kAllUsersStartMenu, notAThing, "", "", nullptr, false, -1});
         made.push_back({kUserStartMenu, notAThing, "", "", nullptr, false, -1});
+        made.push_back({kAllUsersDesktop, notAThing, "", "", nullptr, false, -1});
+        int unfoundDesktop = (int)made.size();
+        made.push_back({kUserDesktop, notAThing, "", "", nullptr, false, -1});
+        // Where the installation would have put its links without rights to
+        // the all-users one: not there, but a removal that cannot tell names it.
+        made.push_back({userStartMenuFolder(), folderThere, userStartMenuFolder(), "", nullptr, false, -1});
         std::string menu = commonStartMenuFolder();
         made.push_back(
             {menu + "\\Orvel View Demo.lnk", fileThere, menu + "\\Orvel View Demo.lnk", "", nullptr, false, unfound});
         made.push_back({menu + "\\Uninstall Orvel View Demo.lnk", fileThere, menu + "\\Uninstall Orvel View Demo.lnk",
                         "", nullptr, false, unfound});
         made.push_back({menu, folderThere, menu, "", nullptr, false, unfound});
-        made.push_back({userDesktopLink(), fileThere, userDesktopLink(), "", nullptr, false, -1});
+        made.push_back({userDesktopLink(), fileThere, userDesktopLink(), "", nullptr, false, unfoundDesktop});
         made.push_back({machine + kUninstallKey, keyThere, kUninstallKey, "", HKEY_LOCAL_MACHINE, false, -1});
         int value = (int)made.size();
         made.push_back({user + dirKey + "\\InstallDir", valueThere, dirKey, "InstallDir", HKEY_CURRENT_USER, false, -1});
@@ -144,7 +152,7 @@ struct RemovalSweep : testing::Test {
         writeFile(besideFile, kUsersText);
         ASSERT_TRUE(CopyFileW((wideTarget + L"\\ovremove.exe").c_str(), ownCopy.c_str(), FALSE));
         for (const Made& m : made) {
-            ASSERT_TRUE(m.there(m) || m.there == notAThing) << m.name;
+            ASSERT_TRUE(m.there(m) || m.there == notAThing || m.path == userStartMenuFolder()) << m.name;
         }
     }
 
@@ -167,12 +175,16 @@ struct RemovalSweep : testing::Test {
         }
 
         std::set<const Made*> listed;
+        // What could not be examined may be there or not.
+        enum { kGone, kThere, kEither };
         struct {
             const ItemList* list;
             const char* what;
-            bool isThere;
-        } reports[] = {{&out.removed, "removed", false}, {&out.failed, "could not be removed", true},
-                       {&out.kept, "left in place", true}};
+            int state;
+        } reports[] = {{&out.removed, "removed", kGone},
+                       {&out.failed, "could not be removed", kThere},
+                       {&out.unexamined, "not examined", kEither},
+                       {&out.kept, "left in place", kThere}};
         for (const auto& r : reports) {
             for (const std::string& name : lines(*r.list)) {
                 const Made* m = find(name);
@@ -182,10 +194,12 @@ struct RemovalSweep : testing::Test {
                 }
                 EXPECT_TRUE(listed.insert(m).second) << "reported twice: " << name;
                 if (m->there == notAThing) {
-                    EXPECT_EQ(r.list, &out.failed) << name;
+                    EXPECT_EQ(r.list, &out.unexamined) << name;
                     continue;
                 }
-                EXPECT_EQ(m->there(*m), r.isThere) << "reported as " << r.what << ": " << name;
+                if (r.state != kEither) {
+                    EXPECT_EQ(m->there(*m), r.state == kThere) << "reported as " << r.what << ": " << name;
+                }
             }
         }
         // What is still there is reported, unless something inside it keeps
@@ -202,6 +216,7 @@ struct RemovalSweep : testing::Test {
     // nothing else of the installation.
     void expectRemovedButTheUsersFile(const RemovalOutcome& out) {
         EXPECT_EQ(out.failed.count, 0) << out.failed.text;
+        EXPECT_EQ(out.unexamined.count, 0) << out.unexamined.text;
         for (const Made& m : made) {
             EXPECT_EQ(m.there(m), m.folderWithUsersFile) << m.name;
         }
@@ -240,7 +255,7 @@ TEST_F(RemovalSweep, EveryCallFailingInTurnIsHandled) {
             ASSERT_EQ(faults.failed, 1) << "the run took another way before call " << n;
             ASSERT_EQ(faults.nameOf(n), calls[n - 1]) << "the run took another way before call " << n;
         }
-        complete += outcome.failed.count == 0;
+        complete += outcome.failed.count == 0 && outcome.unexamined.count == 0;
         expectTrueReport(outcome);
         removeInstallation(wideTarget.c_str(), ownCopy.c_str(), &outcome);
         expectRemovedButTheUsersFile(outcome);

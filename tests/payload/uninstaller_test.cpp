@@ -476,6 +476,13 @@ TEST_F(UninstallTest, RemovesAnInstallationMovedByHand) {
     EXPECT_FALSE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_FALSE(regKeyExists(HKEY_CURRENT_USER, kInstallDirKey));
     EXPECT_EQ(section(report, "Removed:").count(moved + "\\oview.exe"), 1u) << report;
+    // Its links lead to the folder it left: they go with the records. The
+    // folder it was moved to is the user's; the one the installation created
+    // around it holds it.
+    expectInstallationGone();
+    EXPECT_TRUE(folderExists(moved));
+    EXPECT_EQ(section(report, "Left in place, because they hold other files:"), std::set<std::string>{root})
+        << report;
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }
 
@@ -522,6 +529,183 @@ TEST_F(UninstallTest, NeverRemovesASpecialFolder) {
     EXPECT_EQ(removed.count(userDesktopLink()), 1u) << report;
     EXPECT_FALSE(contains(report, "Could not be removed")) << report;
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
+}
+
+// ---- what the removal may touch ----
+
+// An installation into folder, in place of the fixture's.
+static void installInto(const std::string& folder, const std::string& fixtureRoot) {
+    removeInstallationTraces();
+    removeTree(fixtureRoot);
+    snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
+    installerState.desktopIcon = true;
+    ASSERT_EQ(runInstallation(), 0);
+}
+
+// As an installation made before the entry named the folders it created.
+static void forgetCreatedFolders() {
+    HKEY h;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &h), ERROR_SUCCESS);
+    RegDeleteValueA(h, "CreatedFolders");
+    RegCloseKey(h);
+}
+
+static std::string profileFolder() {
+    return specialFolder(CSIDL_PROFILE);
+}
+
+// Known folders of the user and of all users, real folders or links of
+// Wine's to the test's home: each stays, though an installation there
+// (recorded or from before the record) leaves it empty.
+TEST_F(UninstallTest, NeverRemovesAKnownFolder) {
+    struct Case {
+        std::string folder;
+        bool withRecord;
+    } cases[] = {
+        {profileFolder() + "\\Downloads", true},
+        {profileFolder() + "\\Downloads", false},
+        {profileFolder() + "\\Saved Games", false},
+        {specialFolder(CSIDL_COMMON_MUSIC), false},
+        {profileFolder() + "\\Links", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder + (c.withRecord ? " (recorded)" : " (no record)"));
+        ASSERT_TRUE(folderExists(c.folder));
+        removeInstallationTraces();
+        std::set<std::string> before = filesIn(c.folder);
+        installInto(c.folder, root);
+        if (!c.withRecord) {
+            forgetCreatedFolders();
+        }
+        long copyExit = 0;
+        std::string report = uninstall(&copyExit);
+        EXPECT_EQ(copyExit, 0) << report;
+        EXPECT_TRUE(folderExists(c.folder));
+        EXPECT_EQ(filesIn(c.folder), before);
+        EXPECT_EQ(section(report, "Removed:").count(c.folder), 0u) << report;
+        EXPECT_EQ(section(report, "Removed:").count(c.folder + "\\oview.exe"), 1u) << report;
+        EXPECT_FALSE(contains(report, "Left in place")) << report;
+    }
+}
+
+// C:\Documents and Settings leads to C:\users, as on Windows: through it the
+// desktop (under Wine a link of its own) and Saved Games (a real folder) are
+// the same folders, whichever name the installation and the removal take.
+TEST_F(UninstallTest, FoldersAreComparedAsTheFileSystemResolvesThem) {
+    std::string profile = profileFolder();
+    ASSERT_EQ(_strnicmp(profile.c_str(), "C:\\users\\", 9), 0) << profile;
+    std::string linkedProfile = "C:\\Documents and Settings\\" + profile.substr(9);
+    ASSERT_TRUE(folderExists(linkedProfile)) << "the prefix needs its C:\\Documents and Settings link";
+    for (const char* known : {"Desktop", "Saved Games"}) {
+        std::string linked = linkedProfile + "\\" + known;
+        std::string real = profile + "\\" + known;
+        for (const std::string& removeFrom : {linked, real}) {
+            SCOPED_TRACE("installed into " + linked + ", removed from " + removeFrom);
+            installInto(linked, root);
+            forgetCreatedFolders(); // its own folder would be the only one to remove
+            long copyExit = 0;
+            std::string question;
+            EXPECT_EQ(askAndAnswer("\"" + removeFrom + "\\ovremove.exe\"", IDYES, &question), 0);
+            std::string report = finalReport(&copyExit);
+            EXPECT_EQ(copyExit, 0) << report;
+            EXPECT_TRUE(folderExists(real));
+            EXPECT_FALSE(fileExists(real + "\\oview.exe"));
+            // The records and links name the linked folder: they are ours all the same.
+            expectInstallationGone();
+            EXPECT_EQ(section(report, "Removed:").count(removeFrom), 0u) << report;
+            EXPECT_FALSE(contains(report, "Left in place")) << report;
+            EXPECT_FALSE(contains(report, "Could not be removed")) << report;
+        }
+    }
+}
+
+// Only the folders the installation created go, innermost first, when
+// empty; a folder the user made before stays, even when left empty.
+TEST_F(UninstallTest, RemovesOnlyTheFoldersTheInstallationCreated) {
+    removeInstallationTraces();
+    std::string usersFolder = root + "\\made by the user";
+    ASSERT_TRUE(CreateDirectoryA(usersFolder.c_str(), nullptr));
+    std::string deep = usersFolder + "\\first\\second";
+    struct Case {
+        std::string target;
+        std::vector<std::string> gone;
+    } cases[] = {
+        {usersFolder, {}},
+        {deep, {deep, usersFolder + "\\first"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        installInto(c.target, target); // the fixture's folder goes, the user's stays
+        long copyExit = 0;
+        std::string report = uninstall(&copyExit);
+        EXPECT_EQ(copyExit, 0) << report;
+        EXPECT_TRUE(folderExists(usersFolder));
+        std::set<std::string> removed = section(report, "Removed:");
+        for (const std::string& folder : c.gone) {
+            EXPECT_FALSE(folderExists(folder)) << folder;
+            EXPECT_EQ(removed.count(folder), 1u) << report;
+        }
+        EXPECT_EQ(removed.count(usersFolder), 0u) << report;
+        EXPECT_EQ(removed.count(root), 0u) << report;
+        EXPECT_FALSE(contains(report, "Left in place")) << report;
+    }
+}
+
+// Installed into the Start menu's own folder of our name: that folder is
+// the installation's and the Start menu's at once, and is named once.
+TEST_F(UninstallTest, NamesAFolderOnce) {
+    std::string menu = commonStartMenuFolder();
+    installInto(menu, root);
+    long copyExit = 0;
+    std::string report = uninstall(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    EXPECT_FALSE(folderExists(menu));
+    EXPECT_EQ(section(report, "Removed:").count(menu), 1u) << report;
+    int lines = 0;
+    for (size_t at = 0; at <= report.size();) {
+        size_t end = report.find('\n', at);
+        end = end == std::string::npos ? report.size() : end;
+        lines += report.compare(at, end - at, menu) == 0;
+        at = end + 1;
+    }
+    EXPECT_EQ(lines, 1) << report;
+    EXPECT_FALSE(contains(report, "Left in place")) << report;
+}
+
+// Items of the user's where ours would be are neither removed nor named as
+// something to delete by hand.
+TEST_F(UninstallTest, TheUsersItemsOfOurNamesAreNotNamed) {
+    ASSERT_TRUE(DeleteFileA((target + "\\oview.exe").c_str()));
+    ASSERT_TRUE(CreateDirectoryA((target + "\\oview.exe").c_str(), nullptr));
+    writeFile(target + "\\oview.exe\\letter.txt", "the user's own");
+    std::string usersFile = specialFolder(CSIDL_PROGRAMS) + "\\Orvel View Demo";
+    writeFile(usersFile, "the user's own");
+
+    long copyExit = 0;
+    std::string report = uninstall(&copyExit);
+    removeTree(usersFile);
+    EXPECT_EQ(copyExit, 0) << report;
+    EXPECT_EQ(report.rfind("Orvel View Demo has been removed.\n", 0), 0u) << report;
+    EXPECT_FALSE(contains(report, "Could not be removed")) << report;
+    EXPECT_FALSE(contains(report, "could not be examined")) << report;
+    EXPECT_FALSE(contains(report, target + "\\oview.exe") || contains(report, usersFile)) << report;
+    EXPECT_EQ(readFile(target + "\\oview.exe\\letter.txt"), "the user's own");
+    EXPECT_FALSE(fileExists(target + "\\ovremove.exe"));
+}
+
+// A subkey in the uninstall entry goes with it.
+TEST_F(UninstallTest, RemovesTheUninstallEntryWithWhatItHolds) {
+    HKEY h;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKey) + "\\Extra").c_str(), 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(h, "Note", 0, REG_SZ, (const BYTE*)"x", 2);
+    RegCloseKey(h);
+    long copyExit = 0;
+    std::string report = uninstall(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    EXPECT_FALSE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_EQ(section(report, "Removed:").count(std::string("HKEY_LOCAL_MACHINE\\") + kUninstallKey), 1u) << report;
 }
 
 TEST_F(UninstallTest, WithoutTheRecordFindsTheInstallationInItsOwnFolder) {

@@ -184,6 +184,12 @@ FAILS(readFile, Returns<FALSE>)
 FAILS(genRandom, Returns<FALSE>)
 FAILS(getFullPathNameW, Returns<0>)
 
+FAILS(getFinalPathNameByHandleW, Returns<0>)
+FAILS(shGetKnownFolderPath, ReturnsNone<E_ACCESSDENIED, 3>)
+FAILS(regDeleteTree, Returns<ERROR_ACCESS_DENIED>)
+FAILS(findFirstFileW, ReturnsInvalidHandle)
+FAILS(findNextFileW, Returns<FALSE>)
+
 #undef FAILS
 
 // ---- the table of wrappers, one an entry, in the platform table's order ----

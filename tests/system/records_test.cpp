@@ -65,7 +65,7 @@ TEST_F(RecordsTest, UninstallerPathGetsOneSeparator) {
     Payload v = viewer();
     for (const Case& c : cases) {
         // the user's root keeps the test off the machine-wide entry
-        EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, c.folder, v.bytes, v.size), 0);
+        EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, c.folder, v.bytes, v.size, ""), 0);
         EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), c.uninstaller);
         EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "UninstallString"), std::string("\"") + c.uninstaller + "\"");
         LinkInfo link;
@@ -78,21 +78,21 @@ TEST_F(RecordsTest, UninstallerPathGetsOneSeparator) {
 
 TEST_F(RecordsTest, VersionComesFromTheViewerOr100) {
     Payload v = viewer();
-    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size), 0);
+    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size, ""), 0);
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayVersion"), "1.5.8");
     const unsigned char unstamped[] = "no stamp in here";
-    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", unstamped, sizeof unstamped), 0);
+    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", unstamped, sizeof unstamped, ""), 0);
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayVersion"), "1.00");
 }
 
 TEST_F(RecordsTest, RewriteKeepsOtherValuesOfTheKey) {
     Payload v = viewer();
-    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\first", v.bytes, v.size), 0);
+    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\first", v.bytes, v.size, ""), 0);
     HKEY key;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
     RegSetValueExA(key, "NoModify", 0, REG_SZ, (const BYTE*)"1", 2);
     RegCloseKey(key);
-    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\second", v.bytes, v.size), 0);
+    ASSERT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\second", v.bytes, v.size, ""), 0);
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), "c:\\second\\ovremove.exe");
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "NoModify"), "1");
 }
@@ -101,7 +101,7 @@ TEST_F(RecordsTest, OneFailingValueGives5AndTheOthersAreWritten) {
     Override<decltype(os.regSetValueEx)> s{os.regSetValueEx, failOneValue};
     failValueNamed = "URLInfoAbout";
     Payload v = viewer();
-    EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size), 5);
+    EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size, ""), 5);
     for (const char* name : {"", "DisplayIcon", "DisplayName", "DisplayVersion", "Publisher", "UninstallString"}) {
         EXPECT_NE(regString(HKEY_CURRENT_USER, kUninstallKey, name), "<missing>") << name;
     }
@@ -111,7 +111,7 @@ TEST_F(RecordsTest, OneFailingValueGives5AndTheOthersAreWritten) {
 TEST_F(RecordsTest, ShortcutThatNoFolderTakesDoesNotCount) {
     Override<decltype(os.coCreateInstance)> c{os.coCreateInstance, noLinkObject};
     Payload v = viewer();
-    EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size), 0);
+    EXPECT_EQ(installTool.registerUninstall(HKEY_CURRENT_USER, "c:\\x", v.bytes, v.size, ""), 0);
     EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
     EXPECT_FALSE(fileExists(userStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
 }
@@ -123,11 +123,11 @@ TEST_F(RecordsTest, AnOverlongUninstallerPathIsCutAfter1024Bytes) {
     Override<decltype(os.coCreateInstance)> c{os.coCreateInstance, noLinkObject};
     std::string folder = "c:\\" + std::string(1100, 'f');
     Payload v = viewer();
-    installTool.registerUninstall(HKEY_CURRENT_USER, folder.c_str(), v.bytes, v.size);
+    installTool.registerUninstall(HKEY_CURRENT_USER, folder.c_str(), v.bytes, v.size, "");
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), folder.substr(0, 1024));
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "UninstallString"), "\"" + folder.substr(0, 1024) + "\"");
     std::string longest = "c:\\" + std::string(738 - 3, 'g');
-    installTool.registerUninstall(HKEY_CURRENT_USER, longest.c_str(), v.bytes, v.size);
+    installTool.registerUninstall(HKEY_CURRENT_USER, longest.c_str(), v.bytes, v.size, "");
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "DisplayIcon"), longest + "\\ovremove.exe");
 }
 
