@@ -117,8 +117,6 @@ int installTargetFolder() {
     readRegText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_CREATED_FOLDERS_VALUE, earlier, sizeof earlier);
     static char createdFolders[kCreatedFoldersSize];
     composeCreatedFolders(firstNew, target, earlier, createdFolders, sizeof createdFolders);
-    // The notes have served: another installation in this process notes its own.
-    installerState.createdFolderCount = 0;
 
     Payload viewer;
     Payload uninstaller;
