@@ -56,6 +56,13 @@ struct RegistryStatus {
     }
     static DWORD error(LSTATUS r, DWORD) { return (DWORD)r; }
 };
+struct ErrorCode {
+    template <class... A>
+    static bool failed(DWORD r, A...) {
+        return r != ERROR_SUCCESS;
+    }
+    static DWORD error(DWORD r, DWORD) { return r; }
+};
 struct ShortCount : FalseOrNull {
     static bool failed(size_t written, const void*, size_t, size_t count, FILE*) { return written != count; }
 };
@@ -158,6 +165,13 @@ FAILS(createMutexW, FalseOrNull)
 FAILS(getACP, Left) // cannot fail
 FAILS(createDirectoryW, FalseOrNull)
 FAILS(dialogBoxParamW, Equals<-1>)
+FAILS(getNamedSecurityInfo, ErrorCode)
+FAILS(openProcessToken, FalseOrNull)
+FAILS(getTokenInformation, FalseOrNull)
+FAILS(getVolumePathNameW, FalseOrNull)
+FAILS(getVolumeInformationW, FalseOrNull)
+FAILS(getFileVersionInfoSize, Left) // no version block is an answer: not this product's program
+FAILS(getFileVersionInfo, FalseOrNull)
 FAILS(readFile, FalseOrNull)
 FAILS(genRandom, FalseOrNull)
 FAILS(getFullPathNameW, FalseOrNull)

@@ -23,10 +23,6 @@ int isFolder(const char* path) {
     return (attr & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
 
-static bool needsNoCreation(const char* folder) {
-    return isDriveRoot(folder) || isUncRoot(folder) || isFolder(folder);
-}
-
 static int makeFolder(const char* folder, bool wholeFolderPart, void*) {
     if (libOptions.verbose) {
         if (wholeFolderPart) {
@@ -42,12 +38,23 @@ static int makeFolder(const char* folder, bool wholeFolderPart, void*) {
     return kResultOk;
 }
 
-// Calls visit, outermost first, for each folder of filePath's folder part
-// that does not exist when its turn comes; stops at the first non-zero
-// result and returns it.
-typedef int (*FolderVisit)(const char* folder, bool wholeFolderPart, void* context);
+static bool isRoot(const char* folder) {
+    return isDriveRoot(folder) || isUncRoot(folder);
+}
 
-static int forEachMissingFolder(const char* filePath, FolderVisit visit, void* context) {
+// Visits one prefix: a root is passed over, an existing folder goes to
+// existing (when given), a missing one to missing.
+static int visitFolder(const char* folder, bool wholeFolderPart, const FolderWalk& walk) {
+    if (isRoot(folder)) {
+        return 0;
+    }
+    if (isFolder(folder)) {
+        return walk.existing ? walk.existing(folder, wholeFolderPart, walk.context) : 0;
+    }
+    return walk.missing(folder, wholeFolderPart, walk.context);
+}
+
+int walkOutDirTree(const char* filePath, const FolderWalk& walk) {
     copyBounded(workPath, filePath, kWorkPathSize);
     // Letter by letter: the second byte of a two-byte letter may be 0x5C.
     char* lastSep = lastBackslash(workPath);
@@ -63,20 +70,18 @@ static int forEachMissingFolder(const char* filePath, FolderVisit visit, void* c
             size_t len = (size_t)(sep - workPath);
             memcpy(prefixBuffer, workPath, len);
             prefixBuffer[len] = '\0';
-            if (needsNoCreation(prefixBuffer)) {
-                continue;
-            }
-            int rc = visit(prefixBuffer, false, context);
+            int rc = visitFolder(prefixBuffer, false, walk);
             if (rc != 0) {
                 return rc;
             }
         }
     }
+    return visitFolder(workPath, true, walk);
+}
 
-    if (needsNoCreation(workPath)) {
-        return 0;
-    }
-    return visit(workPath, true, context);
+static int forEachMissingFolder(const char* filePath, FolderVisit visit, void* context) {
+    FolderWalk walk = {nullptr, visit, context};
+    return walkOutDirTree(filePath, walk);
 }
 
 int createOutDirTree(const char* filePath) {

@@ -1,5 +1,44 @@
 #include "oscalls.h"
 
+#include <string.h>
+
+FARPROC versionDllProc(const char* name) {
+    static HMODULE module;
+    if (!module) {
+        char path[MAX_PATH];
+        UINT length = GetSystemDirectoryA(path, MAX_PATH);
+        if (length == 0 || length + sizeof "\\version.dll" > MAX_PATH) {
+            return nullptr;
+        }
+        memcpy(path + length, "\\version.dll", sizeof "\\version.dll");
+        module = LoadLibraryA(path);
+        if (!module) {
+            return nullptr;
+        }
+    }
+    return GetProcAddress(module, name);
+}
+
+DWORD WINAPI fileVersionInfoSize(LPCSTR path, LPDWORD handle) {
+    auto call = reinterpret_cast<decltype(&GetFileVersionInfoSizeA)>(
+        reinterpret_cast<void*>(versionDllProc("GetFileVersionInfoSizeA")));
+    if (!call) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return 0;
+    }
+    return call(path, handle);
+}
+
+BOOL WINAPI fileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data) {
+    auto call = reinterpret_cast<decltype(&GetFileVersionInfoA)>(
+        reinterpret_cast<void*>(versionDllProc("GetFileVersionInfoA")));
+    if (!call) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return FALSE;
+    }
+    return call(path, handle, size, data);
+}
+
 const OsCalls osDefaults = {
 #define OS_CALL_DEFAULT(name, function) function,
     OS_CALLS(OS_CALL_DEFAULT)

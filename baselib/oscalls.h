@@ -26,7 +26,19 @@
 #include <shlobj.h>
 #include <ntsecapi.h>
 #include <sddl.h>
+#include <aclapi.h>
 #include <stdio.h>
+
+// version.dll is not one of the DLLs that Windows always takes from the
+// system folder: imported by name, a copy beside the installer (in a
+// downloads folder) would be loaded before start-up could stop it. So its
+// calls are reached through these, which load it by its full path in the
+// system folder when first needed. versionDllProc gives any of its exports
+// (null when there is none): reading a version block found in memory
+// (VerQueryValueA) cannot fail in a way that matters, so it is not a row.
+FARPROC versionDllProc(const char* name);
+DWORD WINAPI fileVersionInfoSize(LPCSTR path, LPDWORD handle);
+BOOL WINAPI fileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data);
 
 // One row a call: the entry's name and the function it holds by default. The
 // rows make the table's fields and its defaults (oscalls.cpp); the fault
@@ -104,6 +116,15 @@
     /* the installer's log, and its one-installation-at-a-time lock */                 \
     X(writeFile, WriteFile)                                                            \
     X(createMutexW, CreateMutexW)                                                      \
+                                                                                       \
+    /* who may change the folders of an installation, and what is there */           \
+    X(getNamedSecurityInfo, GetNamedSecurityInfoA)                                     \
+    X(openProcessToken, OpenProcessToken)                                              \
+    X(getTokenInformation, GetTokenInformation)                                        \
+    X(getVolumePathNameW, GetVolumePathNameW)                                          \
+    X(getVolumeInformationW, GetVolumeInformationW)                                    \
+    X(getFileVersionInfoSize, fileVersionInfoSize)                                     \
+    X(getFileVersionInfo, fileVersionInfo)                                             \
                                                                                        \
     /* folder names in every code page: which one the system uses, shortcut */         \
     /* folders by their wide names, the main page as a Unicode dialog */               \

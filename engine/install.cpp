@@ -44,11 +44,11 @@ static void showCannotFullyWrite(const char* path) {
         path);
 }
 
-// Writes one carried program in a single write; a file not written whole is
-// not left behind. Gives the exit code of how it ended.
+// Writes one carried program as a new file in a single write; a file not
+// written whole is not left behind. Gives the exit code of how it ended.
 static int writeCarriedFile(const char* path, const unsigned char* bytes, int size) {
-    int written = writeWholeFile(path, bytes, (size_t)size);
-    if (written == kFileNotOpened) {
+    int written = writeProgramFile(path, bytes, (size_t)size);
+    if (written == kFileNotOpened || written == kFileExisted) {
         showInstallError("Cannot write file:\n%s\nPlease try a different folder.", path);
         return kInstallExitFailed;
     }
@@ -58,11 +58,6 @@ static int writeCarriedFile(const char* path, const unsigned char* bytes, int si
     }
     logLine("file written: %s, %d bytes", path, size);
     return kInstallExitInstalled;
-}
-
-static void protectProgram(const char* path) {
-    int rc = setAccessList(path, kProgramAccess);
-    logLine("access list of %s: %s", path, rc == 0 ? "set" : "not set");
 }
 
 // Our desktop link to the viewer of an earlier installation in another
@@ -99,28 +94,29 @@ int installTargetFolder() {
     snprintf(viewerPath, sizeof viewerPath, "%s\\%s", target, OV_VIEWER_FILE_NAME);
     snprintf(uninstallerPath, sizeof uninstallerPath, "%s\\%s", target, OV_UNINSTALLER_FILE_NAME);
 
-    // Only folders made by this installation get a list of their own; the
-    // probe made some of them already.
-    char foundNow[kPathSize];
-    firstFolderToCreate(viewerPath, foundNow, kPathSize);
-    const char* firstNew = outermostNewFolder(installerState.firstNewFolder, foundNow, target);
-    if (createOutDirTree(viewerPath) != 0) {
+    // The writability check made the folders already, as a rule; what is
+    // made here is made the same way and noted with them.
+    keepCreatedFoldersOf(target);
+    if (createInstallFolders(viewerPath) != kResultOk) {
         showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target);
         return kInstallExitFailed;
     }
     logLine("folder ready: %s", target);
+    // The outermost folder this installation made; the others lie inside it.
+    const char* firstNew = "";
+    for (int i = 0; i < installerState.createdFolderCount; i++) {
+        const char* made = installerState.createdFolders[i];
+        logLine("folder created with its access list: %s", made);
+        if (firstNew[0] == '\0' || strlen(made) < strlen(firstNew)) {
+            firstNew = made;
+        }
+    }
     // The uninstall entry names the folders made here, and those an earlier
     // installation into the same place made, for the uninstaller.
     char earlier[kCreatedFoldersSize];
     readRegText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_CREATED_FOLDERS_VALUE, earlier, sizeof earlier);
     static char createdFolders[kCreatedFoldersSize];
     composeCreatedFolders(firstNew, target, earlier, createdFolders, sizeof createdFolders);
-    bool protect = !inProgramFiles(target);
-    if (protect) {
-        protectNewFolders(firstNew, target);
-        logLine("access lists of the new folders from %s", firstNew[0] ? firstNew : "(none new)");
-    }
-    installerState.firstNewFolder[0] = '\0';
 
     Payload viewer;
     Payload uninstaller;
@@ -131,15 +127,9 @@ int installTargetFolder() {
     if (rc != kInstallExitInstalled) {
         return rc;
     }
-    if (protect) {
-        protectProgram(uninstallerPath);
-    }
     rc = writeCarriedFile(viewerPath, viewer.bytes, viewer.size);
     if (rc != kInstallExitInstalled) {
         return rc;
-    }
-    if (protect) {
-        protectProgram(viewerPath);
     }
 
     rc = installTool.storeInstallDir(target);

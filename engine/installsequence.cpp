@@ -7,6 +7,7 @@
 #include "installlog.h"
 #include "messagebox.h"
 #include "oscalls.h"
+#include "protection.h"
 #include "targetrules.h"
 
 // Held while an installation runs, in every session: two installations at
@@ -57,6 +58,7 @@ int installSequence() {
     if (probeTargetFolder() != 0) {
         rc = kInstallExitNotWritable;
     } else if (checkProgramsNotInUse() != 0) {
+        removeCreatedFolders(); // the installation does not run: what the probe made goes again
         rc = kInstallExitInUse;
     } else {
         logLine("checks passed: the folder can be written, and no program in it is in use");

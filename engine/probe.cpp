@@ -8,16 +8,23 @@
 #include <string.h>
 
 #include "dirtree.h"
+#include "foldertrust.h"
 #include "installerstate.h"
 #include "messagebox.h"
 #include "oscalls.h"
 #include "pathsize.h"
+#include "protection.h"
 #include "pathutil.h"
 #include "results.h"
 #include "targetrules.h"
 #include "wholefile.h"
 
 static const char kProbeContent[] = "[temporary]\r\n";
+// Also when who may change the folder could not be read: the same rights
+// are missing.
+static const char kCannotWriteMessage[] =
+    "Please make sure that the folder\n\n%s\n\ncan be written to. You may need administrator "
+    "rights.\n\nOn Windows XP: run the installer using \"Run As\" as Administrator.";
 const char kCannotWriteCaption[] = "Cannot write into Installation Path";
 const char kWrongPathCaption[] = "Wrong Installation Path";
 
@@ -37,7 +44,7 @@ int refuseUnwritableFolder(const char* fmt, ...) {
     va_start(args, fmt);
     showMessageV(kCannotWriteCaption, fmt, args);
     va_end(args);
-    return kResultFailed;
+    return kFolderNotWritable;
 }
 
 int checkDriveLetter() {
@@ -48,59 +55,88 @@ int checkDriveLetter() {
     return kResultFailed;
 }
 
-// Writes and deletes the probe file: a file that could not be written whole
-// has proved nothing.
-static bool writeProbeFile(const char* probePath) {
-    if (writeWholeFile(probePath, kProbeContent, sizeof kProbeContent - 1) != kFileWritten) {
-        return false;
+// Writes and deletes the probe file, only ever as a new file: a file of that
+// name that is there already belongs to someone else and stays as it is, and
+// the probe takes the next free name instead ("oviewtmp1.exe" and on). A
+// file that could not be written whole has proved nothing.
+static bool writeProbeFile(const char* folder) {
+    for (int attempt = 0; attempt < 10; attempt++) {
+        char probePath[kPathSize];
+        if (attempt == 0) {
+            snprintf(probePath, sizeof probePath, "%s\\oviewtmp.exe", folder);
+        } else {
+            snprintf(probePath, sizeof probePath, "%s\\oviewtmp%d.exe", folder, attempt);
+        }
+        int written = writeNewFile(probePath, kProbeContent, sizeof kProbeContent - 1, nullptr);
+        if (written == kFileWritten) {
+            os.fileRemove(probePath);
+            return true;
+        }
+        if (written != kFileExisted) {
+            return false;
+        }
     }
-    os.fileRemove(probePath);
-    return true;
+    return false;
 }
 
-// A refused folder leaves nothing behind: the folders the probe made, from
-// the target up to the outermost one it found missing, go again. Each was
-// missing before, and only an empty one can be removed.
-static void removeFoldersMadeByProbe(const char* outermost, const char* folder) {
-    size_t stop = strlen(outermost);
-    if (stop == 0) {
-        return;
+// Refuses targetFolder when other users of this computer could change it or a
+// folder above it, when its drive keeps no access lists, or when it holds an
+// oview.exe or ovremove.exe of another program. Nothing is written before.
+static int checkTargetIsSafe(const char* folder) {
+    int lists = volumeKeepsLists(folder);
+    if (lists == kVolumeUnknown) {
+        return refuseUnwritableFolder(kCannotWriteMessage, folder);
     }
-    char path[kPathSize];
-    copyBounded(path, folder, sizeof path);
-    while (strlen(path) >= stop) {
-        if (isFolder(path)) {
-            os.removeDirectory(path);
-        }
-        char* sep = lastBackslash(path);
-        if (!sep) {
-            break;
-        }
-        *sep = '\0';
+    if (lists == kVolumeKeepsNoLists && !inProgramFiles(folder)) {
+        return refuseUnwritableFolder(
+            "The folder\n\n%s\n\nis on a drive that keeps no access rights, so it cannot protect the "
+            "programs from other users of this computer, who could then replace programs that run with "
+            "administrator rights.\n\nPlease choose another folder, or install to the Program Files folder.",
+            folder);
     }
+
+    char failing[kPathSize];
+    int trust = checkFolderChain(folder, failing, (int)sizeof failing);
+    if (trust == kFolderUnknown) {
+        return refuseUnwritableFolder(kCannotWriteMessage, folder);
+    }
+    if (trust != kFolderTrusted) {
+        return refuseUnwritableFolder(
+            "The folder\n\n%s\n\ncan be changed by other users of this computer, who could then replace "
+            "programs that run with administrator rights.\n\nPlease choose another folder, or install to the "
+            "Program Files folder.",
+            failing);
+    }
+
+    char program[kPathSize];
+    int owner = existingProgramsOwner(folder, program, (int)sizeof program);
+    if (owner == kProgramUnknown) {
+        return refuseUnwritableFolder(kCannotWriteMessage, folder);
+    }
+    if (owner != kProgramsOurs) {
+        return refuseUnwritableFolder("The file\n\n%s\n\nbelongs to another program, which the installation "
+                                      "would replace.\n\nPlease choose another folder.",
+                                      program);
+    }
+    return kFolderAccepted;
 }
 
 int probeTargetFolder() {
     const char* folder = installerState.targetFolder;
-    int existedBefore = pathExists(folder, true);
+    keepCreatedFoldersOf(folder);
+    int safe = checkTargetIsSafe(folder);
+    if (safe != kFolderAccepted) {
+        return safe;
+    }
 
+    // The folders are made as the installation makes them, and kept for it:
+    // removed in between, another user could make them first.
     char probePath[kPathSize];
     snprintf(probePath, sizeof probePath, "%s\\oviewtmp.exe", folder);
-
-    // What the probe creates counts as made by the installation.
-    firstFolderToCreate(probePath, installerState.firstNewFolder, kFolderBufferSize);
-    bool writable = createOutDirTree(probePath) == 0 && writeProbeFile(probePath);
+    bool writable = createInstallFolders(probePath) == 0 && writeProbeFile(folder);
     if (!writable) {
-        removeFoldersMadeByProbe(installerState.firstNewFolder, folder);
-        return refuseUnwritableFolder(
-            "Please make sure that the folder\n\n%s\n\ncan be written to. You may need administrator "
-            "rights.\n\nOn Windows XP: run the installer using \"Run As\" as Administrator.",
-            folder);
+        removeCreatedFolders(); // a refused folder leaves nothing behind
+        return refuseUnwritableFolder(kCannotWriteMessage, folder);
     }
-
-    // The installation creates the folder anew; a probe leaves no trace of it.
-    if (!existedBefore) {
-        os.removeDirectory(folder);
-    }
-    return 0;
+    return kFolderAccepted;
 }

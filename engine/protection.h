@@ -1,8 +1,13 @@
-// Access lists for what the installation makes outside the Program Files
-// folder. The uninstaller runs with administrator rights and every user
-// starts the viewer, so no other user may replace either program, nor rename
-// a folder that holds them; users may still add their own files beside them.
+// What the installation creates, and how: every folder and both programs are
+// created with the Administrators group as owner and, outside the Program
+// Files folder, with a protected list, both in the creation call itself, so
+// that no moment exists in which another user could take them over. The
+// uninstaller runs with administrator rights and every user starts the
+// viewer, so no other user may replace either program, nor rename a folder
+// that holds them; users may still add their own files beside them.
 #pragma once
+
+#include <stddef.h>
 
 // Protected (not inherited): SYSTEM and Administrators full control; Users
 // read and execute, inherited by everything below, and on the folder itself
@@ -10,21 +15,31 @@
 extern const char kNewFolderAccess[];
 // Protected: SYSTEM and Administrators full control, Users read and execute.
 extern const char kProgramAccess[];
+// The owner alone: below the Program Files folder, where everything inherits
+// protected rights already.
+extern const char kOwnerOnlyAccess[];
 
-// Gives path the access list written in sddl in place of what it inherited.
-// kResultOk when set; kResultFailed when not (nothing is shown: the
-// installation goes on).
-int setAccessList(const char* path, const char* sddl);
-
-// True when folder is the Program Files folder or lies below it, where
-// everything inherits protected rights already.
+// True when folder, resolved, is the Program Files folder or lies below it.
 bool inProgramFiles(const char* folder);
 
-// Of the folders that the probe and the installation found missing, the
-// outermost that is target itself or one of its parents; empty when none is.
-const char* outermostNewFolder(const char* notedByProbe, const char* foundNow, const char* target);
+// Creates each missing folder on the way to filePath, outermost first, with
+// kNewFolderAccess (kOwnerOnlyAccess below Program Files), and notes it in
+// installerState.createdFolders. A folder on the way that exists already is
+// judged first and must be one no other user can change. kResultOk when every
+// folder exists afterwards; kResultFailed when one could not be created or is not safe, after
+// reporting it through reportError.
+int createInstallFolders(const char* filePath);
 
-// Gives firstNew (target or one of its parents) and every folder below it on
-// the way to target, target included, the new-folder list; nothing when
-// firstNew is empty.
-void protectNewFolders(const char* firstNew, const char* target);
+// Forgets the noted folders that are not target or above it: they were made
+// for another folder.
+void keepCreatedFoldersOf(const char* target);
+
+// Removes the noted folders, innermost first, each only while empty, and
+// forgets those removed: for an installation that does not run after the
+// writability check made its folder.
+void removeCreatedFolders();
+
+// Writes one program as a new file: an existing one is deleted first, and
+// the new one is created with kProgramAccess (kOwnerOnlyAccess below Program
+// Files) in the creation call. A WholeFileResult.
+int writeProgramFile(const char* path, const void* bytes, size_t size);

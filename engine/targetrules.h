@@ -2,6 +2,15 @@
 #pragma once
 
 #include "pathutil.h"
+#include "results.h"
+
+// What the rules return. Every refusal has shown its box already.
+const int kFolderAccepted = kResultOk;
+// The folder cannot be written, or it is not safe: other users could change
+// it or a folder above it, its drive keeps no access lists, or it holds an
+// oview.exe or ovremove.exe of another program. Every refusal of
+// probeTargetFolder, which makes the folder only after all of these passed.
+const int kFolderNotWritable = kResultFailed;
 
 // Caption of every refusal of a folder the user gave.
 extern const char kWrongPathCaption[];
@@ -51,8 +60,12 @@ int checkDriveLetter();
 // file. Creates nothing.
 int checkFolderNames();
 
-// Prove that targetFolder can be created and written (0) or refuse it
-// (message box, kResultFailed). A folder made only for the probe is removed again.
+// Refuse targetFolder (message box, kFolderNotWritable) unless it is safe
+// (see kFolderNotWritable) and can be created and written; nothing is written
+// before it is found safe. The folders it creates, and notes in
+// installerState.createdFolders, stay for the installation that follows; when
+// that does not run, removeCreatedFolders (protection.h) takes them away. A
+// refused probe removes the folders it made.
 int probeTargetFolder();
 
 // Refuse targetFolder (message box, kResultFailed) while a running program holds the

@@ -3,8 +3,8 @@
 // desktop switch and their painting resources here; the folder chooser leaves
 // its pick in chosenFolder; the engine's folder rules (probe.cpp,
 // programsinuse.cpp) and the installation sequence read targetFolder and
-// desktopIcon, and the probe hands firstNewFolder to the sequence. All zero
-// at process start.
+// desktopIcon, and the probe notes the folders it made in createdFolders for
+// the sequence. All zero at process start.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +23,10 @@ const int kFolderBufferSize = kAnsiBytesPerWide * (kFolderFieldLimit - 1) + 11;
 const int kShowNextPage = 3; // show the page that pageId names
 const int kEndLoop = 9;      // end the loop, and with it the program
 
+// The most folders one installation creates, one inside the other; a target
+// that needs more is refused as one that cannot be created.
+const int kMaxCreatedFolders = 64;
+
 struct InstallerState {
     int pageId;                         // template of the page shown next (or now)
     int nextStep;                       // kShowNextPage or kEndLoop, set by the page shown
@@ -32,7 +36,12 @@ struct InstallerState {
     HBITMAP bannerBitmap;
     HFONT titleFont;
     char chosenFolder[kFolderBufferSize];
-    char firstNewFolder[kFolderBufferSize]; // outermost folder the last probe found missing, or empty
+    // The folders that this installation created (the writability check
+    // and the installation alike), outermost first, each named as in its
+    // creation call: the only folders it gave its own access list, and the
+    // only ones it may remove again. The check starts it anew.
+    int createdFolderCount;
+    char createdFolders[kMaxCreatedFolders][kFolderBufferSize];
     WCHAR startFolder[kFolderBufferSize];   // the folder field's first text; empty: the default folder
     int exitCode;                           // how the run ends so far (exitcodes.h), set by the pages
 };

@@ -28,13 +28,18 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return !tail.empty() && s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-FILE* fakeOpen(const char* path, const char* mode) {
-    lastOpened = path;
-    openedPaths += std::string(path) + "\n";
-    if (endsWith(path, failOpenOf)) {
-        return nullptr;
+// The programs are created as new files.
+HANDLE WINAPI fakeCreateFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes,
+                             DWORD disposition, DWORD flags, HANDLE templ) {
+    if (disposition == CREATE_NEW) {
+        lastOpened = ansiText(path);
+        openedPaths += lastOpened + "\n";
+        if (endsWith(lastOpened, failOpenOf)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
     }
-    return osDefaults.fileOpen(path, mode);
+    return osDefaults.createFileW(path, access, share, attributes, disposition, flags, templ);
 }
 
 size_t fakeWrite(const void* data, size_t size, size_t count, FILE* f) {
@@ -81,7 +86,7 @@ BOOL WINAPI pretendCreated(LPCSTR, LPSECURITY_ATTRIBUTES) {
 
 struct InstallTest : testing::Test {
     MessageBoxRecorder boxes;
-    Override<decltype(os.fileOpen)> o{os.fileOpen, fakeOpen};
+    Override<decltype(os.createFileW)> cf{os.createFileW, fakeCreateFile};
     Override<decltype(os.fileWrite)> w{os.fileWrite, fakeWrite};
     Override<decltype(os.fileFlush)> fl{os.fileFlush, fakeFlush};
     Override<decltype(os.fileClose)> c{os.fileClose, fakeClose};
@@ -106,6 +111,7 @@ struct InstallTest : testing::Test {
     static void setTarget(const std::string& folder, bool desktopIcon) {
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
         installerState.desktopIcon = desktopIcon;
+        installerState.createdFolderCount = 0; // a new run of the installer has made nothing yet
     }
     std::string onlyMessage() {
         EXPECT_EQ(boxes.boxes.size(), 1u);

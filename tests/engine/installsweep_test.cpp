@@ -175,6 +175,7 @@ struct InstallSweep : testing::Test {
     // was written short fails as well: it may stay then, but only under the
     // message that names it.
     bool deletesFail = false;
+    bool probeFileLeftBefore = false; // by the run before this one
     std::string shown; // the text of the run's message, if it showed one
 
     bool anyMessage = false; // an unattended run: its message is in the log, which may have lost it
@@ -204,8 +205,9 @@ struct InstallSweep : testing::Test {
                 EXPECT_TRUE(readFile(file.first) == *file.second) << file.first << " is not its payload";
             }
         }
-        // The probe's file stays only when deleting it failed; it is whole.
-        if (fileExists(target + "\\oviewtmp.exe") && !shortFileAllowed(probeMessage())) {
+        // The probe's file stays only when deleting it failed; it is whole,
+        // or an earlier run left it so (the probe never touches it again).
+        if (fileExists(target + "\\oviewtmp.exe") && !probeFileLeftBefore && !shortFileAllowed(probeMessage())) {
             EXPECT_EQ(readFile(target + "\\oviewtmp.exe"), "[temporary]\r\n");
         }
         std::string data;
@@ -257,10 +259,13 @@ struct InstallSweep : testing::Test {
     }
 
     // After a run without faults the installation is complete and correct.
+    // A probe file that a failed run could not delete stays: the probe writes
+    // only new files and cannot tell its own from a user's.
     void expectComplete() {
         EXPECT_TRUE(readFile(viewer) == viewerBytes);
         EXPECT_TRUE(readFile(uninstaller) == uninstallerBytes);
-        EXPECT_FALSE(fileExists(target + "\\oviewtmp.exe"));
+        EXPECT_EQ(fileExists(target + "\\oviewtmp.exe"), probeFileLeftBefore);
+        EXPECT_FALSE(fileExists(target + "\\oviewtmp1.exe"));
         std::string data;
         EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data) && data == target);
         for (const char* name : kUninstallValues) {
@@ -311,10 +316,12 @@ TEST_F(InstallSweep, EveryCallFailingInTurnIsHandled) {
             }
             deletesFail = false;
             {
+                probeFileLeftBefore = fileExists(target + "\\oviewtmp.exe");
                 MessageBoxRecorder boxes;
                 EXPECT_EQ(pressInstall(target), kInstalled) << "again without faults";
                 EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
                 expectComplete();
+                probeFileLeftBefore = false;
             }
             if (HasFatalFailure()) {
                 return;
@@ -389,9 +396,11 @@ TEST_F(InstallSweep, UnattendedRunEndsWithAnExitCodeAndNamesTheFailingCall) {
             expectNothingWrong();
             anyMessage = false;
             deletesFail = false;
+            probeFileLeftBefore = fileExists(target + "\\oviewtmp.exe");
             EXPECT_EQ(runUnattended(unattendedArguments()), kInstallExitInstalled)
                 << "again without faults:\n" << readFile(logPath);
             expectComplete();
+            probeFileLeftBefore = false;
             if (HasFatalFailure()) {
                 return;
             }

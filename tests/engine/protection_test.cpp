@@ -1,16 +1,18 @@
-// The access lists that an installation sets: which folders and programs get
-// which list, and that a list the system refuses changes nothing else. The
-// lists are read back as text at the platform boundary, since Wine keeps
-// none of them.
+// Who may change the folders of an installation, and with what rights the
+// installation creates its own. Wine keeps no access lists: the owners and
+// lists of existing folders are handed out at the platform boundary, and the
+// descriptors of each creation call are read back there.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "foldertrust.h"
 #include "install.h"
 #include "installcheck.h"
 #include "installerstate.h"
@@ -27,31 +29,105 @@
 namespace {
 
 const char kFolderList[] =
-    "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x1200af;;;BU)(A;OICIIO;0x1200a9;;;BU)(A;OICIIO;FA;;;CO)";
-const char kProgramList[] = "D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200a9;;;BU)";
+    "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x1200af;;;BU)(A;OICIIO;0x1200a9;;;BU)(A;OICIIO;FA;;;CO)";
+const char kProgramList[] = "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200a9;;;BU)";
+const char kTrustedInstaller[] = "S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
 
-std::vector<std::string> setLists; // "path = list", in the order they were set
-bool refuseLists;
-
-std::string listText(PSECURITY_DESCRIPTOR descriptor) {
-    char* text = nullptr;
-    if (!ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
-                                                              &text, nullptr)) {
-        return "<unreadable>";
+std::string upper(std::string s) {
+    for (char& c : s) {
+        c = (char)toupper((unsigned char)c);
     }
-    std::string list = text;
-    LocalFree(text);
-    return list;
+    return s;
 }
 
-BOOL WINAPI recordList(LPCSTR path, SECURITY_INFORMATION what, PSECURITY_DESCRIPTOR descriptor) {
-    EXPECT_EQ(what, (SECURITY_INFORMATION)DACL_SECURITY_INFORMATION) << path;
-    setLists.push_back(std::string(path) + " = " + listText(descriptor));
-    if (refuseLists) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
+std::string descriptorText(PSECURITY_DESCRIPTOR descriptor) {
+    if (!descriptor) {
+        return "none";
     }
-    return osDefaults.setFileSecurity(path, what, descriptor);
+    char* text = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorA(
+            descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        return "<unreadable>";
+    }
+    std::string result = text;
+    LocalFree(text);
+    return result;
+}
+
+std::string attributesText(LPSECURITY_ATTRIBUTES attributes) {
+    return attributes ? descriptorText(attributes->lpSecurityDescriptor) : "none";
+}
+
+// What the system's security call hands out, by resolved folder (upper case);
+// folders not named here give what Wine makes of them.
+std::map<std::string, std::string> givenRights;
+
+DWORD WINAPI givenSecurityInfo(LPCSTR path, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner, PSID* group,
+                               PACL* list, PACL* audit, PSECURITY_DESCRIPTOR* descriptor) {
+    auto given = givenRights.find(upper(path));
+    if (given == givenRights.end()) {
+        return osDefaults.getNamedSecurityInfo(path, type, what, owner, group, list, audit, descriptor);
+    }
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(given->second.c_str(), SDDL_REVISION_1, descriptor,
+                                                              nullptr)) {
+        ADD_FAILURE() << "not a descriptor: " << given->second;
+        return ERROR_INVALID_PARAMETER;
+    }
+    BOOL present = FALSE, defaulted = FALSE;
+    GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
+    GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
+    if (!present) {
+        *list = nullptr;
+    }
+    return ERROR_SUCCESS;
+}
+
+std::vector<std::string> created; // "path = descriptor", folders and files, in order
+std::vector<std::string> removedFolders;
+int listsSet;
+
+BOOL WINAPI recordFolder(LPCSTR path, LPSECURITY_ATTRIBUTES attributes) {
+    if (strstr(path, "\\Start Menu\\")) {
+        return osDefaults.createDirectory(path, attributes); // the shortcuts' folder is not the installation's
+    }
+    created.push_back(std::string(path) + " = " + attributesText(attributes));
+    return osDefaults.createDirectory(path, attributes);
+}
+
+HANDLE WINAPI recordFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes, DWORD disposition,
+                         DWORD flags, HANDLE templ) {
+    if (disposition == CREATE_NEW) {
+        created.push_back(ansiText(path) + " = " + attributesText(attributes));
+    }
+    return osDefaults.createFileW(path, access, share, attributes, disposition, flags, templ);
+}
+
+BOOL WINAPI recordRemoval(LPCSTR path) {
+    removedFolders.push_back(path);
+    return osDefaults.removeDirectory(path);
+}
+
+BOOL WINAPI countList(LPCSTR, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR) {
+    listsSet++;
+    return TRUE;
+}
+
+std::string installingUser() {
+    HANDLE token = nullptr;
+    BYTE buffer[256];
+    DWORD length = 0;
+    char* text = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return "";
+    }
+    BOOL read = GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &length);
+    CloseHandle(token);
+    if (!read || !ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text)) {
+        return "";
+    }
+    std::string sid = text;
+    LocalFree(text);
+    return sid;
 }
 
 // Where the shell puts Program Files, not where the installer thinks it is.
@@ -59,120 +135,368 @@ std::string programFilesTarget() {
     return specialFolder(CSIDL_PROGRAM_FILES) + "\\OrvelViewDemo";
 }
 
+const char kProbeMessage[] = "Please make sure that the folder\n\n%s\n\ncan be written to. You may need administrator "
+                             "rights.\n\nOn Windows XP: run the installer using \"Run As\" as Administrator.";
+const char kOpenToOthersMessage[] =
+    "The folder\n\n%s\n\ncan be changed by other users of this computer, who could then replace programs that run "
+    "with administrator rights.\n\nPlease choose another folder, or install to the Program Files folder.";
+const char kNoListsMessage[] =
+    "The folder\n\n%s\n\nis on a drive that keeps no access rights, so it cannot protect the programs from other "
+    "users of this computer, who could then replace programs that run with administrator rights.\n\nPlease choose "
+    "another folder, or install to the Program Files folder.";
+const char kOtherProgramMessage[] =
+    "The file\n\n%s\n\nbelongs to another program, which the installation would replace.\n\nPlease choose another "
+    "folder.";
+
+std::string withPath(const char* fmt, const std::string& path) {
+    char buf[2048];
+    snprintf(buf, sizeof buf, fmt, path.c_str());
+    return buf;
+}
+
 struct ProtectionTest : testing::Test {
     MessageBoxRecorder boxes;
-    Override<decltype(os.setFileSecurity)> lists{os.setFileSecurity, recordList};
+    Override<decltype(os.getNamedSecurityInfo)> rights{os.getNamedSecurityInfo, givenSecurityInfo};
+    Override<decltype(os.createDirectory)> folders{os.createDirectory, recordFolder};
+    Override<decltype(os.createFileW)> files{os.createFileW, recordFile};
+    Override<decltype(os.removeDirectory)> removals{os.removeDirectory, recordRemoval};
+    Override<decltype(os.setFileSecurity)> lists{os.setFileSecurity, countList};
     std::string root = freshScratchPath("protect");
+    std::string app = root + "\\app";
+    std::string target = app + "\\ovdemo";
 
     void SetUp() override { clean(); }
-    void TearDown() override { clean(); }
+    void TearDown() override {
+        clean();
+        EXPECT_EQ(listsSet, 0) << "no list is ever set on anything that exists";
+    }
     void clean() {
-        setLists.clear();
-        refuseLists = false;
+        givenRights.clear();
+        created.clear();
+        removedFolders.clear();
         boxes.boxes.clear();
         installTool.asAdmin = 0;
-        installerState.firstNewFolder[0] = '\0';
+        installerState.createdFolderCount = 0;
         removeInstallationTraces();
         removeTree(root);
         removeTree(programFilesTarget());
     }
-    // Installs as the page does (probe first) or the sequence alone; 0 on success.
-    int install(const std::string& target, bool probeFirst) {
-        snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
+    void makeFolders(const std::vector<std::string>& list) {
+        for (const std::string& folder : list) {
+            ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+        }
+    }
+    int probe(const std::string& folder) {
+        snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
         installerState.desktopIcon = true;
-        if (probeFirst && probeTargetFolder() != 0) {
+        return probeTargetFolder();
+    }
+    // Installs as the page does (probe first) or the sequence alone; 0 on success.
+    int install(const std::string& folder, bool probeFirst) {
+        if (probeFirst && probe(folder) != kFolderAccepted) {
             return 9;
         }
+        snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
         return runInstallation();
     }
-    // What every installation leaves, lists or not.
-    void expectInstalled(const std::string& target) {
-        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
-        std::string viewer = target + "\\oview.exe";
-        std::string uninstaller = target + "\\ovremove.exe";
-        EXPECT_EQ(readFile(viewer), payloadText(viewerPayload));
-        EXPECT_EQ(readFile(uninstaller), payloadText(uninstallerPayload));
-        std::string value;
-        EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &value));
-        EXPECT_EQ(value, target);
-        EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", &value));
-        EXPECT_EQ(value, "\"" + uninstaller + "\"");
-        EXPECT_EQ(linkTarget(commonStartMenuFolder() + "\\Orvel View Demo.lnk"), viewer);
-        EXPECT_EQ(linkTarget(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"), uninstaller);
-        EXPECT_EQ(linkTarget(userDesktopLink()), viewer);
+    std::string onlyBox() {
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+        if (boxes.boxes.empty()) {
+            return "";
+        }
+        EXPECT_EQ(boxes.boxes[0].caption, "Cannot write into Installation Path");
+        EXPECT_EQ(boxes.boxes[0].type, (UINT)MB_OK);
+        EXPECT_EQ(boxes.boxes[0].owner, nullptr);
+        return boxes.boxes[0].text;
+    }
+    std::vector<std::string> createdNames() const {
+        std::vector<std::string> names;
+        for (const std::string& c : created) {
+            names.push_back(c.substr(0, c.find(" = ")));
+        }
+        return names;
     }
 };
 
+struct RightsCase {
+    const char* why;
+    std::string descriptor; // owner and list, as the system would hand them out
+    bool accepted;
+};
+
+std::vector<RightsCase> rightsCases() {
+    std::string user = installingUser();
+    std::string ti = kTrustedInstaller;
+    return {
+        {"owned by another user", "O:S-1-5-21-1-2-3-1001D:P(A;;FA;;;SY)(A;;FA;;;BA)", false},
+        {"the installing user as owner", "O:" + user + "D:P(A;;FA;;;SY)(A;;FA;;;" + user + ")(A;;0x1200a9;;;WD)", true},
+        {"Users may delete it", "O:BAD:(A;;FA;;;BA)(A;;0x1200a9;;;BU)(A;;SD;;;BU)", false},
+        {"Users with full control", "O:BAD:(A;;FA;;;BA)(A;;FA;;;BU)", false},
+        {"Users may delete what it holds", "O:BAD:(A;;FA;;;BA)(A;;0x1200e9;;;BU)", false},
+        {"Users may change its list", "O:BAD:(A;;FA;;;BA)(A;;0x1600a9;;;BU)", false},
+        {"Users with generic all", "O:BAD:(A;;GA;;;BU)", false},
+        {"Authenticated Users with inherited modify, as C:\\ gives a new folder",
+         "O:BAD:AI(A;ID;FA;;;BA)(A;ID;FA;;;SY)(A;ID;0x1200a9;;;BU)(A;ID;0x1301bf;;;AU)", false},
+        {"Everyone full control", "O:BAD:(A;;FA;;;WD)", false},
+        {"no list at all, which grants everything to everyone", "O:BA", false},
+        {"CREATOR OWNER only, for what is made inside", "O:BAD:P(A;OICIIO;FA;;;CO)", true},
+        {"Users may add files and folders", "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200af;;;BU)", true},
+        {"a denial does not make a grant safe", "O:BAD:P(D;;SD;;;BU)(A;;FA;;;BA)(A;;FA;;;BU)", false},
+        {"the protected list the installer sets", kFolderList, true},
+        {"the Program Files folder's usual list",
+         "O:" + ti + "D:PAI(A;;FA;;;" + ti + ")(A;CIIO;GA;;;" + ti +
+             ")(A;;0x1301bf;;;SY)(A;OICIIO;GA;;;SY)(A;;0x1301bf;;;BA)(A;OICIIO;GA;;;BA)(A;;0x1200a9;;;BU)"
+             "(A;OICIIO;GXGR;;;BU)(A;OICIIO;GA;;;CO)(A;;0x1200a9;;;AC)(A;OICIIO;GXGR;;;AC)",
+         true},
+    };
+}
+
 } // namespace
 
-TEST_F(ProtectionTest, FoldersTheInstallationMadeAndItsProgramsGetProtectedLists) {
-    std::string app = root + "\\app";
-    std::string target = app + "\\ovdemo";
+TEST_F(ProtectionTest, ExistingFoldersAreJudgedByOwnerAndList) {
+    for (bool above : {false, true}) {
+        for (const RightsCase& c : rightsCases()) {
+            SCOPED_TRACE(std::string(above ? "the folder above: " : "the target: ") + c.why);
+            clean();
+            // The folder judged exists; below it, nothing does yet.
+            std::string judged = above ? app : target;
+            makeFolders(above ? std::vector<std::string>{root, app} : std::vector<std::string>{root, app, target});
+            givenRights[upper(judged)] = c.descriptor;
+
+            int rc = probe(target);
+            if (c.accepted) {
+                EXPECT_EQ(rc, kFolderAccepted);
+                EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+                EXPECT_TRUE(folderExists(target));
+            } else {
+                EXPECT_EQ(rc, kFolderNotWritable);
+                EXPECT_EQ(onlyBox(), withPath(kOpenToOthersMessage, judged));
+                EXPECT_TRUE(created.empty()) << "nothing written: " << created[0];
+                EXPECT_EQ(folderExists(target), !above);
+            }
+        }
+    }
+}
+
+TEST(FolderRights, ADriveRootCountsOnlyChangesOfListAndOwner) {
+    struct Case {
+        const char* why;
+        const char* descriptor;
+        bool rootAccepted;
+        bool folderAccepted;
+    } cases[] = {
+        {"a root as Windows sets it",
+         "O:SYD:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICIIO;GA;;;CO)(A;OICI;0x1200a9;;;BU)(A;CI;LC;;;AU)"
+         "(A;OICIIO;SDGXGWGR;;;AU)",
+         true, true},
+        {"everyone may delete and add (a Unix mode of 777)", "O:BAD:(A;;0x1301ff;;;WD)", true, false},
+        {"Users may change its list", "O:BAD:(A;;0x1600a9;;;BU)", false, false},
+        {"Users may take it over", "O:BAD:(A;;0x1a00a9;;;BU)", false, false},
+        {"owned by another user", "O:S-1-5-21-1-2-3-1001D:(A;;FA;;;BA)", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(c.descriptor, SDDL_REVISION_1, &descriptor,
+                                                                         nullptr));
+        PSID owner = nullptr;
+        PACL list = nullptr;
+        BOOL present = FALSE, defaulted = FALSE;
+        GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
+        GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted);
+        EXPECT_EQ(judgeFolderRights(owner, list, true, nullptr) == kFolderTrusted, c.rootAccepted);
+        EXPECT_EQ(judgeFolderRights(owner, list, false, nullptr) == kFolderTrusted, c.folderAccepted);
+        LocalFree(descriptor);
+    }
+}
+
+namespace {
+
+DWORD WINAPI noSecurityInfo(LPCSTR, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID*, PSID*, PACL*, PACL*,
+                            PSECURITY_DESCRIPTOR*) {
+    return ERROR_ACCESS_DENIED;
+}
+BOOL WINAPI noToken(HANDLE, DWORD, PHANDLE) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+BOOL WINAPI noTokenInformation(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD, PDWORD) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+DWORD WINAPI noFullPath(LPCWSTR, DWORD, LPWSTR, LPWSTR*) {
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+}
+BOOL WINAPI noVolumePath(LPCWSTR, LPWSTR, DWORD) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+BOOL WINAPI noVolumeInformation(LPCWSTR, LPWSTR, DWORD, LPDWORD, LPDWORD, LPDWORD, LPWSTR, DWORD) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+// A FAT32 stick: the volume answers, but keeps no lists.
+BOOL WINAPI volumeWithoutLists(LPCWSTR root, LPWSTR name, DWORD nameSize, LPDWORD serial, LPDWORD length,
+                               LPDWORD flags, LPWSTR system, DWORD systemSize) {
+    BOOL ok = osDefaults.getVolumeInformationW(root, name, nameSize, serial, length, flags, system, systemSize);
+    if (ok && flags) {
+        *flags &= ~(DWORD)FILE_PERSISTENT_ACLS;
+    }
+    return ok;
+}
+
+} // namespace
+
+TEST_F(ProtectionTest, AQueryThatFailsRefusesTheFolder) {
+    struct Case {
+        const char* what;
+        void (*fail)();
+    } cases[] = {
+        {"owner and list", [] { os.getNamedSecurityInfo = noSecurityInfo; }},
+        {"the installing user's token", [] { os.openProcessToken = noToken; }},
+        {"the installing user", [] { os.getTokenInformation = noTokenInformation; }},
+        {"the resolved folder", [] { os.getFullPathNameW = noFullPath; }},
+        {"the volume", [] { os.getVolumePathNameW = noVolumePath; }},
+        {"the volume's abilities", [] { os.getVolumeInformationW = noVolumeInformation; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clean();
+        makeFolders({root, app});
+        OsCalls saved = os;
+        c.fail();
+        int rc = probe(target);
+        os = saved;
+        EXPECT_EQ(rc, kFolderNotWritable);
+        EXPECT_EQ(onlyBox(), withPath(kProbeMessage, target));
+        EXPECT_TRUE(created.empty()) << "nothing written: " << created[0];
+    }
+}
+
+TEST_F(ProtectionTest, ADriveWithoutAccessListsIsRefusedOutsideProgramFiles) {
+    Override<decltype(os.getVolumeInformationW)> fat{os.getVolumeInformationW, volumeWithoutLists};
+    makeFolders({root});
+    EXPECT_EQ(probe(target), kFolderNotWritable);
+    EXPECT_EQ(onlyBox(), withPath(kNoListsMessage, target));
+    EXPECT_TRUE(created.empty());
+
+    boxes.boxes.clear();
+    EXPECT_EQ(install(programFilesTarget(), true), 0) << "the Program Files folder is protected by its own rights";
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+}
+
+TEST_F(ProtectionTest, EachFolderAndProgramIsCreatedWithItsOwnerAndList) {
     std::string programFiles = programFilesTarget();
+    std::string dotted = root + "\\newdir\\..\\app\\ovdemo";
     struct Case {
         const char* why;
         std::string target;
         std::vector<std::string> existing; // folders there before, outermost first
         bool probeFirst;
-        const char* noted;                 // what an earlier probe left noted
         std::vector<std::string> newFolders;
-        bool programs;
+        const char* folderList;
+        const char* programList;
     } cases[] = {
-        {"two new levels, as the page installs", target, {root}, true, "", {app, target}, true},
-        {"two new levels, the sequence alone", target, {root}, false, "", {app, target}, true},
-        {"a new folder in an existing one", target, {root, app}, true, "", {target}, true},
-        {"an existing folder keeps its list", target, {root, app, target}, true, "", {}, true},
-        {"a note of another folder counts for nothing", target, {root, app}, false, "S:\\elsewhere", {target}, true},
-        {"the Program Files folder", programFiles, {}, true, "", {}, false},
-        {"a new folder under Program Files", programFiles + "\\new", {}, true, "", {}, false},
+        {"two new levels, as the page installs", target, {root}, true, {app, target}, kFolderList, kProgramList},
+        {"two new levels, the sequence alone", target, {root}, false, {app, target}, kFolderList, kProgramList},
+        {"a new folder in an existing one", target, {root, app}, true, {target}, kFolderList, kProgramList},
+        {"an existing folder", target, {root, app, target}, true, {}, kFolderList, kProgramList},
+        {"a folder text that climbs back", dotted, {root, app}, true, {root + "\\newdir", dotted}, kFolderList,
+         kProgramList},
+        {"below the Program Files folder, which protects by inheritance", programFiles, {}, true, {programFiles},
+         "O:BA", "O:BA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         clean();
-        for (const std::string& folder : c.existing) {
-            ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
-        }
-        snprintf(installerState.firstNewFolder, sizeof installerState.firstNewFolder, "%s", c.noted);
-
+        makeFolders(c.existing);
         ASSERT_EQ(install(c.target, c.probeFirst), 0);
-        expectInstalled(c.target);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+        EXPECT_EQ(readFile(c.target + "\\oview.exe"), payloadText(viewerPayload));
+        EXPECT_EQ(readFile(c.target + "\\ovremove.exe"), payloadText(uninstallerPayload));
 
         std::vector<std::string> expected;
         for (const std::string& folder : c.newFolders) {
-            expected.push_back(folder + " = " + kFolderList);
+            expected.push_back(folder + " = " + c.folderList);
         }
-        if (c.programs) {
-            expected.push_back(c.target + "\\ovremove.exe = " + kProgramList);
-            expected.push_back(c.target + "\\oview.exe = " + kProgramList);
+        if (c.probeFirst) {
+            expected.push_back(c.target + "\\oviewtmp.exe = none");
         }
-        EXPECT_EQ(setLists, expected);
-        EXPECT_STREQ(installerState.firstNewFolder, "") << "a note serves one installation";
+        expected.push_back(c.target + "\\ovremove.exe = " + c.programList);
+        expected.push_back(c.target + "\\oview.exe = " + c.programList);
+        EXPECT_EQ(created, expected);
+
+        std::vector<std::string> noted(installerState.createdFolders,
+                                       installerState.createdFolders + installerState.createdFolderCount);
+        EXPECT_EQ(noted, c.newFolders) << "the folders this installation made, as it made them";
     }
 }
 
-TEST_F(ProtectionTest, ListsTheSystemRefusesChangeNothingElse) {
-    std::string target = root + "\\app\\ovdemo";
-    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
-    refuseLists = true;
+TEST_F(ProtectionTest, TheTargetFolderIsMadeOnceAndNeverMissingInBetween) {
+    makeFolders({root});
     ASSERT_EQ(install(target, true), 0);
-    expectInstalled(target);
-    std::vector<std::string> tried = {
-        root + "\\app = " + kFolderList,
-        target + " = " + kFolderList,
-        target + "\\ovremove.exe = " + kProgramList,
-        target + "\\oview.exe = " + kProgramList,
-    };
-    EXPECT_EQ(setLists, tried) << "each list was asked for, and the installation went on without it";
+    EXPECT_EQ(createdNames(), (std::vector<std::string>{app, target, target + "\\oviewtmp.exe",
+                                                        target + "\\ovremove.exe", target + "\\oview.exe"}));
+    EXPECT_TRUE(removedFolders.empty()) << removedFolders[0];
 }
 
-TEST_F(ProtectionTest, TheSystemTakesBothListsAsWritten) {
-    // The real call, on a real folder and file: the texts are lists the
-    // system reads, and setting them reports success.
-    Override<decltype(os.setFileSecurity)> real{os.setFileSecurity, osDefaults.setFileSecurity};
-    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
-    writeFile(root + "\\oview.exe", "x");
-    EXPECT_EQ(setAccessList(root.c_str(), kNewFolderAccess), 0);
-    EXPECT_EQ(setAccessList((root + "\\oview.exe").c_str(), kProgramAccess), 0);
-    EXPECT_EQ(setAccessList((root + "\\missing.exe").c_str(), kProgramAccess), 9);
-    EXPECT_EQ(setAccessList(root.c_str(), "D:P(A;;FA;;;no such account)"), 9) << "a list the system cannot read";
+TEST_F(ProtectionTest, FoldersMadeForAnInstallationThatDoesNotRunAreRemovedWhenEmpty) {
+    makeFolders({root});
+    ASSERT_EQ(probe(target), kFolderAccepted);
+    removeCreatedFolders();
+    EXPECT_FALSE(folderExists(app));
+    EXPECT_TRUE(folderExists(root)) << "a folder that was there before stays";
+    EXPECT_EQ(installerState.createdFolderCount, 0);
+
+    clean();
+    makeFolders({root});
+    ASSERT_EQ(probe(target), kFolderAccepted);
+    writeFile(target + "\\notes.txt", "a user's, put there meanwhile");
+    removeCreatedFolders();
+    EXPECT_EQ(readFile(target + "\\notes.txt"), "a user's, put there meanwhile");
+    EXPECT_EQ(installerState.createdFolderCount, 2) << "both stay noted, as both stay";
+}
+
+TEST_F(ProtectionTest, AnEarlierViewerIsReplacedByANewFileAndALinkToItKeepsItsBytes) {
+    makeFolders({root, app, target});
+    std::string older = payloadText(viewerPayload) + "an older build's tail";
+    writeFile(target + "\\oview.exe", older);
+    writeFile(target + "\\ovremove.exe", payloadText(uninstallerPayload));
+    std::string link = root + "\\kept.exe";
+    ASSERT_TRUE(CreateHardLinkA(link.c_str(), (target + "\\oview.exe").c_str(), nullptr));
+
+    ASSERT_EQ(install(target, true), 0);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+    EXPECT_EQ(readFile(target + "\\oview.exe"), payloadText(viewerPayload));
+    EXPECT_EQ(readFile(link), older) << "the link still names the old file, not the new one";
+}
+
+TEST_F(ProtectionTest, FilesOfOthersInTheTargetStayAsTheyAre) {
+    struct Case {
+        const char* file;
+        const char* content;
+        bool installs;
+    } cases[] = {
+        {"oviewtmp.exe", "a user's own program", true},
+        {"oview.exe", "MZ a user's own viewer", false},
+        {"ovremove.exe", "MZ a program without version information", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        clean();
+        makeFolders({root, app, target});
+        std::string path = target + "\\" + c.file;
+        writeFile(path, c.content);
+        if (c.installs) {
+            EXPECT_EQ(install(target, true), 0);
+            EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+            EXPECT_FALSE(fileExists(target + "\\oviewtmp1.exe")) << "the probe's own file went again";
+        } else {
+            EXPECT_EQ(probe(target), kFolderNotWritable);
+            EXPECT_EQ(onlyBox(), withPath(kOtherProgramMessage, path));
+            EXPECT_TRUE(created.empty()) << "nothing written: " << created[0];
+        }
+        EXPECT_EQ(readFile(path), c.content);
+    }
 }

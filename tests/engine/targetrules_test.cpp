@@ -129,8 +129,14 @@ BOOL WINAPI refuseCreateDirectory(LPCSTR, LPSECURITY_ATTRIBUTES) {
     return FALSE;
 }
 
-FILE* refuseOpen(const char*, const char*) {
-    return nullptr;
+// The probe's file is created as a new file; other opens are left alone.
+HANDLE WINAPI refuseCreate(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes,
+                           DWORD disposition, DWORD flags, HANDLE templ) {
+    if (disposition == CREATE_NEW) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return osDefaults.createFileW(path, access, share, attributes, disposition, flags, templ);
 }
 
 size_t writeShort(const void* data, size_t size, size_t count, FILE* f) {
@@ -168,8 +174,8 @@ struct ProbeTest : testing::Test {
     }
 
     // The probe file was written in full and then deleted.
-    void expectProbeFileWrittenAndGone(const std::string& folder) {
-        std::string probe = folder + "\\oviewtmp.exe";
+    void expectProbeFileWrittenAndGone(const std::string& folder, const char* name = "oviewtmp.exe") {
+        std::string probe = folder + "\\" + name;
         ASSERT_EQ(removedFiles, std::vector<std::string>{probe});
         EXPECT_EQ(contentAtRemoval[0], "[temporary]\r\n");
         EXPECT_FALSE(fileExists(probe));
@@ -191,15 +197,14 @@ struct NewFolderProbeTest : ProbeTest, testing::WithParamInterface<NewFolderCase
 
 } // namespace
 
-TEST_P(NewFolderProbeTest, IsCreatedProbedAndRemovedAgain) {
+TEST_P(NewFolderProbeTest, IsCreatedProbedAndKeptForTheInstallation) {
     std::string target = root + GetParam().typed;
     setTarget(target);
     EXPECT_EQ(probeTargetFolder(), 0);
     EXPECT_TRUE(rec.boxes.empty());
     expectProbeFileWrittenAndGone(target);
-    EXPECT_EQ(removedFolders, std::vector<std::string>{target});
-    EXPECT_FALSE(folderExists(target)) << "the installation creates it anew";
-    EXPECT_TRUE(folderExists(root + "\\made")) << "parents that had to be made stay";
+    EXPECT_TRUE(removedFolders.empty()) << "removed, another user could make it first";
+    EXPECT_TRUE(folderExists(target));
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, NewFolderProbeTest,
@@ -219,18 +224,17 @@ TEST_F(ProbeTest, ExistingFolderStaysWithItsFiles) {
     EXPECT_EQ(readFile(target + "\\readme.txt"), "keep me");
 }
 
-TEST_F(ProbeTest, LeftoverProbeFileIsOverwrittenAndRemoved) {
-    // The leftover is the folder's only file, so a wrong removal of the
-    // (then empty) folder would show.
+TEST_F(ProbeTest, AFileOfTheProbesNameIsNeitherOverwrittenNorRemoved) {
+    // The probe cannot tell a file of its own left over from a user's.
     std::string target = root + "\\leftover";
     ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
-    writeFile(target + "\\oviewtmp.exe", "left over from an earlier probe, longer than the new one");
+    writeFile(target + "\\oviewtmp.exe", "someone's, longer than the probe's content");
     setTarget(target);
     EXPECT_EQ(probeTargetFolder(), 0);
     EXPECT_TRUE(rec.boxes.empty());
-    expectProbeFileWrittenAndGone(target);
+    expectProbeFileWrittenAndGone(target, "oviewtmp1.exe");
+    EXPECT_EQ(readFile(target + "\\oviewtmp.exe"), "someone's, longer than the probe's content");
     EXPECT_TRUE(removedFolders.empty());
-    EXPECT_TRUE(folderExists(target));
 }
 
 TEST_F(ProbeTest, TargetThatIsAFileIsRefusedAndLeftAlone) {
@@ -249,7 +253,7 @@ namespace {
 struct ProbeFailureCase {
     const char* name;
     decltype(os.createDirectory) createDirectory;
-    decltype(os.fileOpen) fileOpen;
+    decltype(os.createFileW) createFileW;
     decltype(os.fileWrite) fileWrite;
     decltype(os.fileFlush) fileFlush;
     decltype(os.fileClose) fileClose;
@@ -259,7 +263,7 @@ struct ProbeFailureCase {
 
 const ProbeFailureCase kProbeFailures[] = {
     {"FolderNotCreated", refuseCreateDirectory, nullptr, nullptr, nullptr, nullptr, false},
-    {"FileNotOpened", nullptr, refuseOpen, nullptr, nullptr, nullptr, true},
+    {"FileNotOpened", nullptr, refuseCreate, nullptr, nullptr, nullptr, true},
     {"ShortWrite", nullptr, nullptr, writeShort, nullptr, nullptr, true},
     {"FlushFailsAndCloseDoesNotSaySo", nullptr, nullptr, nullptr, flushFails, nullptr, true},
     {"CloseFails", nullptr, nullptr, nullptr, nullptr, closeFails, true},
@@ -279,7 +283,7 @@ TEST_P(ProbeFailureTest, IsRefusedWithTheCompletedFolder) {
     const ProbeFailureCase& c = GetParam();
     removeTree("S:\\ovdemo");
     Override<decltype(os.createDirectory)> cd{os.createDirectory, orReal(c.createDirectory, os.createDirectory)};
-    Override<decltype(os.fileOpen)> fo{os.fileOpen, orReal(c.fileOpen, os.fileOpen)};
+    Override<decltype(os.createFileW)> fo{os.createFileW, orReal(c.createFileW, os.createFileW)};
     Override<decltype(os.fileWrite)> fw{os.fileWrite, orReal(c.fileWrite, os.fileWrite)};
     Override<decltype(os.fileFlush)> ff{os.fileFlush, orReal(c.fileFlush, os.fileFlush)};
     Override<decltype(os.fileClose)> fc{os.fileClose, orReal(c.fileClose, os.fileClose)};

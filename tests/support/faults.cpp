@@ -180,6 +180,13 @@ FAILS(getACP, Left) // cannot fail
 FAILS(createDirectoryW, Returns<FALSE>)
 FAILS(dialogBoxParamW, Returns<-1>)
 
+FAILS(getNamedSecurityInfo, Returns<ERROR_ACCESS_DENIED>)
+FAILS(openProcessToken, Returns<FALSE>)
+FAILS(getTokenInformation, Returns<FALSE>)
+FAILS(getVolumePathNameW, Returns<FALSE>)
+FAILS(getVolumeInformationW, Returns<FALSE>)
+FAILS(getFileVersionInfoSize, Returns<0>)
+FAILS(getFileVersionInfo, Returns<FALSE>)
 FAILS(readFile, Returns<FALSE>)
 FAILS(genRandom, Returns<FALSE>)
 FAILS(getFullPathNameW, Returns<0>)

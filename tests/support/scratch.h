@@ -14,3 +14,6 @@ bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
+
+// A wide path in the system's code page, as the installer formed it.
+std::string ansiText(const wchar_t* text);
