@@ -111,6 +111,7 @@ struct InstallTest : testing::Test {
     static void setTarget(const std::string& folder, bool desktopIcon) {
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
         installerState.desktopIcon = desktopIcon;
+        installerState.createdFolderCount = 0; // a new run of the installer has made nothing yet
     }
     std::string onlyMessage() {
         EXPECT_EQ(boxes.boxes.size(), 1u);

@@ -539,6 +539,7 @@ static void installInto(const std::string& folder, const std::string& fixtureRoo
     removeTree(fixtureRoot);
     snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
     installerState.desktopIcon = true;
+    installerState.createdFolderCount = 0; // a new run of the installer has made nothing yet
     ASSERT_EQ(runInstallation(), 0);
 }
 
