@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-const int kVersionTextSize = 100;
+#include "versionstamp.h" // kVersionTextSize
 
 // Result codes of the tool's operations: 0 (kToolOk) when done, otherwise a
 // code of the operation's own family. Codes of different families may share

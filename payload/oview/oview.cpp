@@ -9,7 +9,6 @@
 
 #include "cmdline.h"
 #include "dllguard.h"
-#include "installtool.h"
 #include "textview.h"
 #include "versionstamp.h"
 #include "viewertitle.h"

@@ -1,24 +1,34 @@
 #include "versionstamp.h"
 
 #include <stddef.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "memfind.h"
 
 // The marker is put together at run time so that the installer's own image
 // (and the uninstaller's) never holds it: the carried viewer's block must be
-// the only one.
-static int stampMarker(char* marker, int size) {
-    return snprintf(marker, (size_t)size, "$%s:", "version");
+// the only one. Built without the printf family, so that this file comes out
+// the same for the programs that bind it to the system's C library and for
+// those that take mingw's.
+static const char kMarkerWord[] = "version";
+static const int kMarkerLen = (int)sizeof kMarkerWord - 1 + 2; // '$', the word, ':'
+static const int kMarkerSize = 16;
+static_assert(kMarkerLen < kMarkerSize, "marker buffer too small");
+
+static int stampMarker(char (&marker)[kMarkerSize]) {
+    marker[0] = '$';
+    memcpy(marker + 1, kMarkerWord, sizeof kMarkerWord - 1);
+    marker[kMarkerLen - 1] = ':';
+    marker[kMarkerLen] = '\0';
+    return kMarkerLen;
 }
 
 void readVersionText(const unsigned char* bytes, int size, char* out) {
     static const char fallback[] = "1.00";
     memcpy(out, fallback, sizeof fallback);
 
-    char marker[16];
-    int markerLen = stampMarker(marker, sizeof marker);
+    char marker[kMarkerSize];
+    int markerLen = stampMarker(marker);
     const unsigned char* block = memFind(marker, markerLen, bytes, (int64_t)size);
     if (!block) {
         return;
@@ -74,8 +84,8 @@ static bool blockHasPair(const unsigned char* text, const unsigned char* end, co
 }
 
 bool holdsProductStamp(const unsigned char* bytes, int64_t size) {
-    char marker[16];
-    int markerLen = stampMarker(marker, sizeof marker);
+    char marker[kMarkerSize];
+    int markerLen = stampMarker(marker);
     const unsigned char* end = bytes + size;
     const unsigned char* from = bytes;
     while (from < end) {

@@ -4,8 +4,12 @@
 
 #include <stdint.h>
 
-// The longest vernum value that is taken, a little under the install tool's
-// version text of kVersionTextSize bytes; a longer one leaves "1.00".
+// The size of a version text as read here: the install tool's and the
+// viewer's About box hold one of this many bytes.
+const int kVersionTextSize = 100;
+
+// The longest vernum value that is taken, a little under kVersionTextSize;
+// a longer one leaves "1.00".
 const int kMaxVersionChars = 90;
 
 // Writes "1.00", then the stamped vernum value (at most kMaxVersionChars
