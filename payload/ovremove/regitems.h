@@ -6,7 +6,7 @@
 bool regKeyExists(HKEY root, const char* key);
 bool regValueExists(HKEY root, const char* key, const char* name);
 
-// readRegText is the installer's own (regread.h).
+// readRegText comes from the library the installer and the uninstaller share (readback/regread.h).
 #include "regread.h"
 
 // A text value read with what became of the attempt.
