@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "codepage.h"
+#include "widetext.h"
 #include "oscalls.h"
 #include "pathsize.h"
 #include "pathutil.h"

@@ -179,7 +179,7 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
     wchar_t copy[kPathSize];
     HANDLE held = INVALID_HANDLE_VALUE;
     bool folderMade = makeCopyFolder(tempDir, copyName, copyFolder);
-    if (folderMade && joinPath(copy, kPathSize, copyFolder, copyName) && appendText(copy, kPathSize, L".exe")) {
+    if (folderMade && joinPath(copy, kPathSize, copyFolder, copyName) && appendWide(copy, kPathSize, L".exe")) {
         held = writeHeldCopy(ownPath, copy);
     }
     if (held == INVALID_HANDLE_VALUE) {
@@ -193,7 +193,7 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
     }
 
     if (isDriveRoot(tempDir)) {
-        appendText(tempDir, MAX_PATH + 1, L"\\"); // as a working folder
+        appendWide(tempDir, MAX_PATH + 1, L"\\"); // as a working folder
     }
 
     RemovalArgs args = request;
@@ -318,7 +318,7 @@ void scheduleOwnDeletion(const wchar_t* ownPath) {
     bool ready = n > 0 && n < MAX_PATH && joinPath(cmdExe, kPathSize, systemDir, L"cmd.exe") &&
                  joinPath(pingExe, kPathSize, systemDir, L"ping.exe") &&
                  buildCleanupCommand(command, kCleanupCommandSize, cmdExe, pingExe, folderName, fileName) &&
-                 (!isDriveRoot(workDir) || appendText(workDir, kPathSize, L"\\"));
+                 (!isDriveRoot(workDir) || appendWide(workDir, kPathSize, L"\\"));
     bool started = false;
     if (ready) {
         // cmd reads its input from a pipe whose writing end only this
