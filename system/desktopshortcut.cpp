@@ -127,7 +127,10 @@ static bool deleteOurs(const DesktopMatches& matches) {
     return true;
 }
 
-int removeDesktopShortcut(HWND owner, const WCHAR* target, const WCHAR* name) {
+// Removing, with wide texts: deletes the shell link "name" on the user's or
+// all users' desktop that leads to target (one a call). kDesktopItemExists
+// when one was deleted, kDesktopDone otherwise.
+static int removeDesktopShortcut(HWND owner, const WCHAR* target, const WCHAR* name) {
     // Removing deletes only our own shortcut: a shell link to target. Without
     // a target there is nothing that can be ours.
     if (!target || target[0] == L'\0' || !name || name[0] == L'\0') {
