@@ -5,7 +5,7 @@
 #include <io.h>
 #include <stdio.h>
 
-#include "codepage.h"
+#include "widetext.h"
 #include "oscalls.h"
 
 // On a full disk the C library may accept the whole write, keep its tail in

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "codepage.h"
+#include "mappedfile.h"
 #include "oscalls.h"
 #include "pathsize.h"
 #include "pathutil.h"
@@ -11,6 +11,7 @@
 #include "product.h"
 #include "productnames.h"
 #include "versionstamp.h"
+#include "widetext.h"
 
 namespace {
 
@@ -202,49 +203,9 @@ int volumeKeepsLists(const char* folder) {
     return (flags & FILE_PERSISTENT_ACLS) ? kVolumeKeepsLists : kVolumeKeepsNoLists;
 }
 
-// A program's file read whole, mapped; bytes is null when it could not be.
-struct MappedProgram {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    HANDLE mapping = nullptr;
-    const unsigned char* bytes = nullptr;
-    int64_t size = -1;
-
-    explicit MappedProgram(const char* path) {
-        file = os.createFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        LARGE_INTEGER length;
-        if (file == INVALID_HANDLE_VALUE || !os.getFileSizeEx(file, &length)) {
-            return;
-        }
-        if (length.QuadPart == 0) {
-            size = 0;
-            return;
-        }
-        mapping = os.createFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-        bytes = mapping ? static_cast<const unsigned char*>(os.mapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) : nullptr;
-        if (bytes) {
-            size = length.QuadPart;
-        }
-    }
-    ~MappedProgram() {
-        if (bytes) {
-            UnmapViewOfFile(bytes);
-        }
-        if (mapping) {
-            CloseHandle(mapping);
-        }
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
-        }
-    }
-    bool read() const { return size >= 0; }
-    MappedProgram(const MappedProgram&) = delete;
-    MappedProgram& operator=(const MappedProgram&) = delete;
-};
-
 // The start of what this installer carries, as an earlier installation that
 // ran out of room (and could not delete it) left it behind.
-static bool isStartOf(const MappedProgram& file, const unsigned char* payload, int payloadSize) {
+static bool isStartOf(const MappedFile& file, const unsigned char* payload, int payloadSize) {
     return file.size <= payloadSize && (file.size == 0 || memcmp(file.bytes, payload, (size_t)file.size) == 0);
 }
 
@@ -299,8 +260,8 @@ int existingProgramsOwner(const char* folder, char* path, int size) {
             continue; // nothing to replace; a folder of that name fails the writing
         }
         bool viewer = name == names[0];
-        MappedProgram program(file);
-        if (!program.read()) {
+        MappedFile program(file);
+        if (!program.readable()) {
             copyBounded(path, file, size);
             return kProgramUnknown;
         }

@@ -28,17 +28,6 @@ static const char kCannotWriteMessage[] =
 const char kCannotWriteCaption[] = "Cannot write into Installation Path";
 const char kWrongPathCaption[] = "Wrong Installation Path";
 
-int pathExists(const char* path, bool acceptFolders) {
-    DWORD attr = os.getFileAttributes(path);
-    if (attr == INVALID_FILE_ATTRIBUTES) {
-        return 0;
-    }
-    if (!acceptFolders && (attr & FILE_ATTRIBUTE_DIRECTORY)) {
-        return 0;
-    }
-    return 1;
-}
-
 int refuseUnwritableFolder(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);

@@ -1,6 +1,7 @@
 // The rules a target folder must pass before anything is installed.
 #pragma once
 
+#include "pathexists.h" // pathExists, the probe's existence test
 #include "pathutil.h"
 #include "results.h"
 
@@ -80,6 +81,3 @@ extern const char kCannotWriteCaption[];
 // formatted from fmt under kCannotWriteCaption and returns kResultFailed.
 int refuseUnwritableFolder(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// 1 when path names an existing file, or with acceptFolders any existing
-// file-system object; else 0.
-int pathExists(const char* path, bool acceptFolders);

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "codepage.h"
+#include "widetext.h"
 #include "frontend.h"
 #include "installerstate.h"
 #include "messagebox.h"

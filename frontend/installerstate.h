@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "codepage.h"
+#include "pathsize.h"
 
 // The longest folder the page accepts is 551 characters: the field is read
 // with this limit, terminator included. Every installation path and message

@@ -4,10 +4,7 @@
 #include <wchar.h>
 
 #include "oscalls.h"
-
-static bool sameName(const WCHAR* a, const WCHAR* b) {
-    return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
-}
+#include "widetext.h"
 
 static bool hasLinkExtension(const WCHAR* path) {
     size_t len = wcslen(path);

@@ -1,17 +1,29 @@
 #include <shlobj.h>
 #include <wchar.h>
 
-#include "codepage.h"
 #include "installlog.h"
 #include "installtool.h"
 #include "linkbuilder.h"
-#include "linkfolder.h"
 #include "linktarget.h"
 #include "oscalls.h"
 #include "shellname.h"
 #include "shortcut.h"
+#include "widetext.h"
 
 static const int kWideTextSize = 512;
+
+// Frees an item list the shell handed out, through its allocator when there
+// is one (the shell's allocator is the COM task allocator).
+static void freeShellItem(IMalloc* alloc, LPITEMIDLIST item) {
+    if (!item) {
+        return;
+    }
+    if (alloc) {
+        alloc->Free(item);
+    } else {
+        CoTaskMemFree(item);
+    }
+}
 static const int kDisplayNameSize = 200;
 
 // The items of the desktops that show the wanted name, by what they are.
@@ -32,7 +44,7 @@ static void keepPath(WCHAR* slot, const WCHAR* path) {
 // is still the one.
 static void noteMatch(DesktopMatches* matches, const WCHAR* path) {
     if (matches->oursLeadsTo && linkLeadsTo(path, matches->oursLeadsTo)) {
-        if (matches->ours[0] != L'\0' && CompareStringOrdinal(matches->ours, -1, path, -1, TRUE) != CSTR_EQUAL) {
+        if (matches->ours[0] != L'\0' && !sameName(matches->ours, path)) {
             keepPath(matches->other, matches->ours);
         }
         keepPath(matches->ours, path);
@@ -115,7 +127,10 @@ static bool deleteOurs(const DesktopMatches& matches) {
     return true;
 }
 
-int removeDesktopShortcut(HWND owner, const WCHAR* target, const WCHAR* name) {
+// Removing, with wide texts: deletes the shell link "name" on the user's or
+// all users' desktop that leads to target (one a call). kDesktopItemExists
+// when one was deleted, kDesktopDone otherwise.
+static int removeDesktopShortcut(HWND owner, const WCHAR* target, const WCHAR* name) {
     // Removing deletes only our own shortcut: a shell link to target. Without
     // a target there is nothing that can be ours.
     if (!target || target[0] == L'\0' || !name || name[0] == L'\0') {
@@ -141,7 +156,7 @@ int replaceDesktopShortcut(HWND owner, const char* target, const char* earlierTa
     // The desktop's path as wide text: a profile or a redirected desktop may
     // have letters the 8-bit code page lacks.
     WCHAR linkPath[kWideTextSize] = L"";
-    bool hasFolder = linkFolderPath(csidl, linkPath, kWideTextSize);
+    bool hasFolder = specialFolderPath(csidl, linkPath, kWideTextSize);
 
     // One look through the desktops finds both our link to the earlier
     // target and any other item of that name.

@@ -6,7 +6,7 @@
 #include "oscalls.h"
 
 // 8-bit text of len bytes in the ANSI code page; false when it does not fit.
-static bool ansiToWide(const char* text, int len, WCHAR* out, int capacity) {
+static bool ansiBytesToWide(const char* text, int len, WCHAR* out, int capacity) {
     if (len == 0) {
         return true;
     }
@@ -44,11 +44,11 @@ bool shellNameToWide(STRRET* name, LPCITEMIDLIST item, WCHAR* out, int capacity)
     }
     case STRRET_OFFSET: {
         const char* text = (const char*)item + name->uOffset;
-        return ansiToWide(text, (int)strlen(text), out, capacity);
+        return ansiBytesToWide(text, (int)strlen(text), out, capacity);
     }
     case STRRET_CSTR:
         // The record's own buffer need not be terminated.
-        return ansiToWide(name->cStr, (int)strnlen(name->cStr, sizeof name->cStr), out, capacity);
+        return ansiBytesToWide(name->cStr, (int)strnlen(name->cStr, sizeof name->cStr), out, capacity);
     default:
         return true;
     }

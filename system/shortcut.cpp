@@ -2,12 +2,11 @@
 
 #include <shlobj.h>
 
-#include "codepage.h"
 #include "installlog.h"
 #include "installtool.h"
 #include "linkbuilder.h"
-#include "linkfolder.h"
 #include "oscalls.h"
+#include "widetext.h"
 
 // A link path: the special folder's path (MAX_PATH), the subfolder and the
 // link's name, as wide text: the folder may have any letter.
@@ -16,7 +15,7 @@ static const int kNameSize = 128;
 
 int InstallTool::createShortcut(int csidl, const char* subFolder, const char* linkName, const char* target) {
     WCHAR folder[MAX_PATH];
-    if (!linkFolderPath(csidl, folder, MAX_PATH)) {
+    if (!specialFolderPath(csidl, folder, MAX_PATH)) {
         return kShortcutNotSaved;
     }
     WCHAR wideSub[kNameSize];

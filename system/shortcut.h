@@ -30,8 +30,3 @@ int desktopShortcut(HWND owner, const char* target, const char* name, const char
 // nothing; any other item of that name keeps a new one from being made.
 int replaceDesktopShortcut(HWND owner, const char* target, const char* earlierTarget, const char* name,
                            const char* workDir, const char* arguments);
-
-// Removing, with wide texts: deletes the shell link "name" on the user's or
-// all users' desktop that leads to target (one a call). kDesktopItemExists
-// when one was deleted, kDesktopDone otherwise.
-int removeDesktopShortcut(HWND owner, const WCHAR* target, const WCHAR* name);

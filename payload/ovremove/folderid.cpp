@@ -33,10 +33,6 @@ Answer finalPathOf(const wchar_t* path, wchar_t* out, int size) {
     return kYes;
 }
 
-static bool sameFinalPath(const wchar_t* a, const wchar_t* b) {
-    return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
-}
-
 Answer sameFolder(const wchar_t* a, const wchar_t* b) {
     static wchar_t finalA[kPathSize];
     static wchar_t finalB[kPathSize];
@@ -51,7 +47,7 @@ Answer sameFolder(const wchar_t* a, const wchar_t* b) {
     if (hasA != kYes || hasB != kYes) {
         return kCannotTellAnswer;
     }
-    return sameFinalPath(finalA, finalB) ? kYes : kNo;
+    return sameName(finalA, finalB) ? kYes : kNo;
 }
 
 // A final path begins with \\?\ and then the volume: "C:", "UNC\server\share"
@@ -138,7 +134,7 @@ static Answer isKnownFolder(const wchar_t* finalPath) {
         lookUpKnownFolders();
     }
     for (int i = 0; i < known.count; i++) {
-        if (sameFinalPath(known.paths[i], finalPath)) {
+        if (sameName(known.paths[i], finalPath)) {
             return kYes;
         }
     }

@@ -151,6 +151,22 @@ static void removeCopy(const wchar_t* copy, const wchar_t* copyFolder) {
 
 // Reads the copy's exit code from the pipe; false when the copy ended (every
 // writing end closed) without telling it.
+enum PipeEnd { kChildReads, kChildWrites };
+
+// A pipe whose one end a started program inherits; the other end stays this
+// process's alone, so that the pipe ends when either side does.
+static bool pipeToChild(HANDLE* readEnd, HANDLE* writeEnd, PipeEnd childEnd) {
+    SECURITY_ATTRIBUTES sa;
+    sa.nLength = sizeof sa;
+    sa.lpSecurityDescriptor = nullptr;
+    sa.bInheritHandle = TRUE;
+    if (!os.createPipe(readEnd, writeEnd, &sa, 0)) {
+        return false;
+    }
+    SetHandleInformation(childEnd == kChildWrites ? *readEnd : *writeEnd, HANDLE_FLAG_INHERIT, 0);
+    return true;
+}
+
 static bool readResult(HANDLE readEnd, int* code) {
     unsigned char bytes[sizeof(int)];
     DWORD have = 0;
@@ -179,7 +195,7 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
     wchar_t copy[kPathSize];
     HANDLE held = INVALID_HANDLE_VALUE;
     bool folderMade = makeCopyFolder(tempDir, copyName, copyFolder);
-    if (folderMade && joinPath(copy, kPathSize, copyFolder, copyName) && appendText(copy, kPathSize, L".exe")) {
+    if (folderMade && joinPath(copy, kPathSize, copyFolder, copyName) && appendWide(copy, kPathSize, L".exe")) {
         held = writeHeldCopy(ownPath, copy);
     }
     if (held == INVALID_HANDLE_VALUE) {
@@ -193,7 +209,7 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
     }
 
     if (isDriveRoot(tempDir)) {
-        appendText(tempDir, MAX_PATH + 1, L"\\"); // as a working folder
+        appendWide(tempDir, MAX_PATH + 1, L"\\"); // as a working folder
     }
 
     RemovalArgs args = request;
@@ -206,16 +222,9 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
         self = nullptr;
     }
     // ...and the writing end of a pipe, through which it tells the outcome.
-    SECURITY_ATTRIBUTES sa;
-    sa.nLength = sizeof sa;
-    sa.lpSecurityDescriptor = nullptr;
-    sa.bInheritHandle = TRUE;
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    bool piped = os.createPipe(&readEnd, &writeEnd, &sa, 0);
-    if (piped) {
-        SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    }
+    bool piped = pipeToChild(&readEnd, &writeEnd, kChildWrites);
     args.waitFor = (unsigned long long)(uintptr_t)self;
     args.result = piped ? (unsigned long long)(uintptr_t)writeEnd : 0;
 
@@ -318,19 +327,14 @@ void scheduleOwnDeletion(const wchar_t* ownPath) {
     bool ready = n > 0 && n < MAX_PATH && joinPath(cmdExe, kPathSize, systemDir, L"cmd.exe") &&
                  joinPath(pingExe, kPathSize, systemDir, L"ping.exe") &&
                  buildCleanupCommand(command, kCleanupCommandSize, cmdExe, pingExe, folderName, fileName) &&
-                 (!isDriveRoot(workDir) || appendText(workDir, kPathSize, L"\\"));
+                 (!isDriveRoot(workDir) || appendWide(workDir, kPathSize, L"\\"));
     bool started = false;
     if (ready) {
         // cmd reads its input from a pipe whose writing end only this
         // process holds: the read ends when this process has.
-        SECURITY_ATTRIBUTES sa;
-        sa.nLength = sizeof sa;
-        sa.lpSecurityDescriptor = nullptr;
-        sa.bInheritHandle = TRUE;
         HANDLE readEnd = nullptr;
         HANDLE writeEnd = nullptr;
-        if (os.createPipe(&readEnd, &writeEnd, &sa, 0)) {
-            SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+        if (pipeToChild(&readEnd, &writeEnd, kChildReads)) {
             STARTUPINFOW si;
             memset(&si, 0, sizeof si);
             si.cb = sizeof si;

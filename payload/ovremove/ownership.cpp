@@ -4,58 +4,12 @@
 #include <shlobj.h>
 #include <string.h>
 
+#include "mappedfile.h"
 #include "oscalls.h"
 #include "pathutil.h"
 #include "places.h"
 #include "productnames.h"
 #include "versionstamp.h"
-
-namespace {
-
-// A file's bytes, mapped for reading.
-struct MappedFile {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    HANDLE mapping = nullptr;
-    const unsigned char* bytes = nullptr;
-    int64_t size = 0;
-    bool sizeKnown = false;
-    DWORD openError = 0;
-
-    explicit MappedFile(const wchar_t* path) {
-        file = os.createFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-        openError = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-        LARGE_INTEGER length;
-        if (file == INVALID_HANDLE_VALUE || !os.getFileSizeEx(file, &length)) {
-            return;
-        }
-        size = length.QuadPart;
-        sizeKnown = true;
-        if (size == 0) {
-            return; // nothing to map; an empty file holds nothing of ours
-        }
-        mapping = os.createFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-        if (mapping) {
-            bytes = (const unsigned char*)os.mapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-        }
-    }
-    ~MappedFile() {
-        if (bytes) {
-            UnmapViewOfFile(bytes);
-        }
-        if (mapping) {
-            CloseHandle(mapping);
-        }
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
-        }
-    }
-    bool readable() const { return file != INVALID_HANDLE_VALUE && sizeKnown && (bytes || size == 0); }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-};
-
-} // namespace
 
 // A file that is not there is not ours; one that is there but cannot be read
 // may be.

@@ -107,7 +107,7 @@ static const LinkPlace kLinkPlaces[] = {
 // The link's path; false when its folder is not known.
 static bool linkPath(const Places& places, const LinkPlace& link, wchar_t* out) {
     return places.known[link.place] && joinPath(out, kPathSize, places.folder[link.place], link.linkName) &&
-           appendText(out, kPathSize, L".lnk");
+           appendWide(out, kPathSize, L".lnk");
 }
 
 static bool isProgramName(const wchar_t* name) {
@@ -137,7 +137,7 @@ static Answer linkIsOurs(const wchar_t* link, const wchar_t* folder, const wchar
     if (same != kNo) {
         return same;
     }
-    if (pathExists(target)) {
+    if (pathExists(target, true)) {
         return kNo;
     }
     if (pathMayExist(target)) {
@@ -284,7 +284,7 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
     lookUpPlaces(&places, nullptr);
     wchar_t link[kPathSize];
     for (const LinkPlace& place : kLinkPlaces) {
-        if (linkPath(places, place, link) && pathExists(link) && linkIsOurs(link, folder, ownPath) == kYes) {
+        if (linkPath(places, place, link) && pathExists(link, true) && linkIsOurs(link, folder, ownPath) == kYes) {
             n++;
         }
     }
@@ -309,7 +309,7 @@ static void removeFile(const wchar_t* path, RemovalOutcome* out) {
     if (!pathMayExist(path)) {
         return;
     }
-    if (os.deleteFileW(path) && !pathExists(path)) {
+    if (os.deleteFileW(path) && !pathExists(path, true)) {
         addItem(&out->removed, path);
     } else if (pathMayExist(path)) {
         addItem(&out->failed, path);
@@ -475,7 +475,7 @@ static void removeStartMenuFoldersLast(const Places& places, const bool* waiting
         }
         const wchar_t* folder = places.folder[place];
         if (stayed[0] != L'\0' && finalPathOf(folder, finalPath, kPathSize) == kYes &&
-            CompareStringOrdinal(finalPath, -1, stayed, -1, TRUE) == CSTR_EQUAL) {
+            sameName(finalPath, stayed)) {
             continue;
         }
         removeFolderIfEmpty(folder, out, finalPath);

@@ -153,6 +153,25 @@ struct InstallSweep : testing::Test {
     std::string logPath = root + "-log\\install.log";
     std::string unattendedArguments() const { return "/S /LOG=\"" + logPath + "\" /D=" + target; }
 
+    // The calls of a run without faults, which must succeed without a box;
+    // the installation it leaves is what every later run is compared with.
+    // Empty when that run failed.
+    template <typename Run> std::vector<const char*> cleanRunCalls(Run succeeds) {
+        std::vector<const char*> calls;
+        {
+            MessageBoxRecorder boxes;
+            FaultInjector faults;
+            bool ok = succeeds();
+            EXPECT_TRUE(ok) << "the run without faults";
+            EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+            if (ok && boxes.boxes.empty()) {
+                calls = faults.names;
+            }
+        }
+        keepCorrectInstallation();
+        return calls;
+    }
+
     void keepCorrectInstallation() {
         std::string data;
         for (const char* name : kUninstallValues) {
@@ -282,15 +301,7 @@ struct InstallSweep : testing::Test {
 } // namespace
 
 TEST_F(InstallSweep, EveryCallFailingInTurnIsHandled) {
-    std::vector<const char*> calls;
-    {
-        MessageBoxRecorder boxes;
-        FaultInjector faults;
-        ASSERT_EQ(pressInstall(target), kInstalled);
-        ASSERT_TRUE(boxes.boxes.empty());
-        calls = faults.names;
-    }
-    keepCorrectInstallation();
+    std::vector<const char*> calls = cleanRunCalls([&] { return pressInstall(target) == kInstalled; });
     const int k = (int)calls.size();
     ASSERT_GT(k, 0);
 
@@ -343,17 +354,10 @@ bool isLogCall(const std::string& call) {
 TEST_F(InstallSweep, UnattendedRunEndsWithAnExitCodeAndNamesTheFailingCall) {
     allUsers = true;
     Override<decltype(os.oleInitialize)> ole{os.oleInitialize, oleStarts};
-    std::vector<const char*> calls;
-    {
-        MessageBoxRecorder boxes;
-        FaultInjector faults;
-        ASSERT_EQ(runUnattended(unattendedArguments()), kInstallExitInstalled) << readFile(logPath);
-        ASSERT_TRUE(boxes.boxes.empty());
-        calls = faults.names;
-    }
-    keepCorrectInstallation();
+    std::vector<const char*> calls =
+        cleanRunCalls([&] { return runUnattended(unattendedArguments()) == kInstallExitInstalled; });
     const int k = (int)calls.size();
-    ASSERT_GT(k, 0);
+    ASSERT_GT(k, 0) << readFile(logPath);
 
     for (bool andEveryLater : {false, true}) {
         const char* mode = andEveryLater ? "and every call after it" : "alone";

@@ -315,7 +315,12 @@ TEST_F(ProbeTest, PathExistsForFilesFoldersAndMissingPaths) {
     for (const Case& c : cases) {
         EXPECT_EQ(pathExists(c.path.c_str(), c.acceptFolders), c.expected)
             << c.path << " acceptFolders " << c.acceptFolders;
+        // The uninstaller's wide paths get the same answer.
+        std::wstring wide(c.path.begin(), c.path.end());
+        EXPECT_EQ(pathExists(wide.c_str(), c.acceptFolders), c.expected)
+            << "wide " << c.path << " acceptFolders " << c.acceptFolders;
     }
+    EXPECT_EQ(pathExists(L"", true), 0);
 }
 
 // A reinstall while a program holds one of the two files it must replace:
