@@ -13,11 +13,11 @@ int pathExists(const char* path, bool acceptFolders) {
     return counts(os.getFileAttributes(path), acceptFolders);
 }
 
-int pathExists(const WCHAR* path, bool acceptFolders) {
+int pathExists(const wchar_t* path, bool acceptFolders) {
     return path[0] != L'\0' ? counts(os.getFileAttributesW(path), acceptFolders) : 0;
 }
 
-bool pathMayExist(const WCHAR* path) {
+bool pathMayExist(const wchar_t* path) {
     if (pathExists(path, true)) {
         return true;
     }
