@@ -1,6 +1,6 @@
-// The system's 8-bit code page: whether it is UTF-8 (its lead bytes are read
-// in codepage.cpp, declared with the path helpers). Converting text to and
-// from it is in widetext.h.
+// The system's 8-bit code page: whether it is UTF-8. codepage.cpp also reads
+// its lead bytes (ansiLeadBytes, declared in pathutil.h); converting text to
+// and from it is in widetext.h.
 #pragma once
 
 #include <windows.h>

@@ -11,6 +11,7 @@
 #include "widetext.h"
 
 static const int kWideTextSize = 512;
+static const int kDisplayNameSize = 200;
 
 // Frees an item list the shell handed out, through its allocator when there
 // is one (the shell's allocator is the COM task allocator).
@@ -24,7 +25,6 @@ static void freeShellItem(IMalloc* alloc, LPITEMIDLIST item) {
         CoTaskMemFree(item);
     }
 }
-static const int kDisplayNameSize = 200;
 
 // The items of the desktops that show the wanted name, by what they are.
 // Each holds the path of the last such item found, or "".
