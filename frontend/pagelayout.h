@@ -28,3 +28,4 @@ BannerPlace bannerPlace(int clientWidth, int dpi);
 // Height of the title's font (its cell, as CreateFont takes a positive
 // height) at dpi.
 int titleFontHeight(int dpi);
+

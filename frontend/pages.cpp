@@ -154,6 +154,7 @@ INT_PTR CALLBACK pageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
         keepOwnTitleFont(page);
         if (installerState.pageId == IDD_MAIN_PAGE) {
             fillMainPage(page);
+            fitTitleLine(page);
         }
         return FALSE;
     case WM_DPICHANGED: {
@@ -162,6 +163,7 @@ INT_PTR CALLBACK pageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
         installerState.pageDpi = HIWORD(wParam) ? HIWORD(wParam) : kBaseDpi;
         relayPage(page, oldDpi, installerState.pageDpi, reinterpret_cast<const RECT*>(lParam));
         setTitleFont(page, TRUE);
+        fitTitleLine(page);
         InvalidateRect(page, nullptr, TRUE);
         return FALSE; // the dialog manager goes on with its own scaling
     }

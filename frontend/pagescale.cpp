@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "frontend.h"
+#include "dpiscale.h"
 #include "installerstate.h"
 #include "resource.h"
 
@@ -86,5 +87,29 @@ void relayPage(HWND page, int oldDpi, int newDpi, const RECT* suggested) {
     if (suggested) {
         SetWindowPos(page, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// The page's font does not grow exactly with the DPI, the title's does: at
+// 144 DPI and above the template's line would cut the foot of its letters.
+void fitTitleLine(HWND page) {
+    HWND title = GetDlgItem(page, IDC_TITLE);
+    if (!title || !installerState.titleFont || installerState.pageDpi == kBaseDpi) {
+        return; // at 96 DPI the template's line is the title's
+    }
+    TEXTMETRICA metrics;
+    HDC dc = GetDC(title);
+    if (!dc) {
+        return;
+    }
+    HGDIOBJ kept = SelectObject(dc, installerState.titleFont);
+    BOOL measured = GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, kept);
+    ReleaseDC(title, dc);
+    RECT at = {0, 0, 0, 0};
+    GetWindowRect(title, &at);
+    if (measured && at.bottom - at.top < metrics.tmAscent) {
+        SetWindowPos(title, nullptr, 0, 0, at.right - at.left, metrics.tmAscent,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }

@@ -281,7 +281,12 @@ TEST_F(PageTest, AChangeOfDpiReLaysThePage) {
             EXPECT_NEAR(placed.left, MulDiv(at.left, dpi, startDpi), 2);
             EXPECT_NEAR(placed.top, MulDiv(at.top, dpi, startDpi), 2);
             EXPECT_NEAR(placed.right, MulDiv(at.right, dpi, startDpi), 2);
-            EXPECT_NEAR(placed.bottom, MulDiv(at.bottom, dpi, startDpi), 2);
+            int bottom = MulDiv(at.bottom, dpi, startDpi);
+            if (GetDlgCtrlID(control) == IDC_TITLE && dpi != startDpi) {
+                EXPECT_GE(placed.bottom, bottom - 2) << "the line may only grow, for the title's letters";
+            } else {
+                EXPECT_NEAR(placed.bottom, bottom, 2);
+            }
         }
 
         RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
