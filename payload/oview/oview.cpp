@@ -148,7 +148,7 @@ static LRESULT CALLBACK mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         const RECT* suggested = (const RECT*)lp;
         SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        textViewDpiChanged(viewWindow);
+        textViewDpiChanged(viewWindow, HIWORD(wp) ? HIWORD(wp) : kBaseDpi);
         return 0;
     }
     case WM_MOUSEWHEEL:

@@ -243,11 +243,11 @@ DWORD textViewOpen(HWND hwnd, const WCHAR* path) {
     return 0;
 }
 
-// The view's font: 10 points at the view's DPI, so that its text keeps its
+// The view's font: 10 points at dpi, the view's, so that its text keeps its
 // size on every display. A font made before (for another DPI) is replaced.
-static bool createFont(HWND hwnd) {
+static bool createFont(HWND hwnd, int dpi) {
     HDC dc = GetDC(hwnd);
-    int height = -MulDiv(10, windowDpi(hwnd), 72);
+    int height = -MulDiv(10, dpi, 72);
     HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
     TEXTMETRICA tm;
@@ -277,8 +277,8 @@ static bool createFont(HWND hwnd) {
     return font != nullptr;
 }
 
-void textViewDpiChanged(HWND hwnd) {
-    if (createFont(hwnd)) {
+void textViewDpiChanged(HWND hwnd, int dpi) {
+    if (createFont(hwnd, dpi)) {
         scrollTo(hwnd, view.topLine, view.leftColumn);
         InvalidateRect(hwnd, nullptr, FALSE);
     }
@@ -363,7 +363,7 @@ static void onWheel(HWND hwnd, int delta, bool horizontal) {
 static LRESULT CALLBACK viewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CREATE:
-        if (!createFont(hwnd)) {
+        if (!createFont(hwnd, windowDpi(hwnd))) {
             return -1;
         }
         updateScrollBars(hwnd);

@@ -304,6 +304,30 @@ TEST(ScaledViewer, WindowAndTextKeepTheirSizeInLogicalUnits) {
               << " rows of about " << rowHeight << " pixels\n";
     EXPECT_GE(rowHeight, 10.0 * dpi / 72 * 0.9);
     EXPECT_LE(rowHeight, 16.0 * dpi / 72);
+
+    // Moved to a monitor of twice the DPI, as the system reports it (the
+    // suggested rectangle, here the window's own, is read in the viewer's
+    // memory): it takes that rectangle, and its rows are twice as high.
+    RECT suggested = {frame.left + 3, frame.top + 2, frame.right + 3, frame.bottom + 2};
+    void* remote = VirtualAllocEx(viewer.info.hProcess, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    ASSERT_TRUE(remote && WriteProcessMemory(viewer.info.hProcess, remote, &suggested, sizeof suggested, nullptr));
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(main, WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi), reinterpret_cast<LPARAM>(remote),
+                                    SMTO_ABORTIFHUNG, kWaitShown, &answer));
+    RECT moved;
+    GetWindowRect(main, &moved);
+    EXPECT_TRUE(EqualRect(&moved, &suggested));
+    ASSERT_TRUE(askText(view, &shown));
+    int rowsAfter = 1;
+    for (size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at + 2)) {
+        rowsAfter++;
+    }
+    GetClientRect(view, &client);
+    double ratio = static_cast<double>(client.bottom) / rowsAfter / rowHeight;
+    std::cout << "  at " << 2 * dpi << " DPI: " << rowsAfter << " rows, " << ratio << " times as high\n";
+    EXPECT_GT(ratio, 1.7);
+    EXPECT_LT(ratio, 2.3);
     PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD code = 99;
     EXPECT_TRUE(viewer.waitForExit(kWaitExit, &code)) << viewer.failure;
