@@ -147,7 +147,8 @@ static void showHoverHelp(HWND page, HWND control) {
 INT_PTR CALLBACK pageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        centrePage(page);
+        installerState.pageDpi = windowDpi(page);
+        centrePage(page); // on another monitor, a change of DPI may come meanwhile
         installerState.pageDpi = windowDpi(page);
         loadBanner();
         setTitleFont(page, FALSE);

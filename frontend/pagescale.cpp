@@ -6,8 +6,8 @@
 // run time, so that older systems still start.
 #include <windows.h>
 
-#include "frontend.h"
 #include "dpiscale.h"
+#include "frontend.h"
 #include "installerstate.h"
 #include "resource.h"
 
