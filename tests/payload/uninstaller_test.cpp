@@ -654,6 +654,48 @@ TEST_F(UninstallTest, RemovesOnlyTheFoldersTheInstallationCreated) {
     }
 }
 
+// The record is only text in the registry: of the folders it names, only the
+// installation's own folder and those above it go, compared as the file
+// system resolves them. An empty folder elsewhere stays, and the report says
+// why; a drive root goes unnamed.
+TEST_F(UninstallTest, RemovesOnlyRecordedFoldersThatHoldTheInstallation) {
+    removeInstallationTraces();
+    std::string outer = root + "\\outer";
+    std::string deep = outer + "\\inner";
+    installInto(deep, target);
+    std::string elsewhere = root + "\\empty project";
+    std::string beside = outer + "-beside";
+    for (const std::string& folder : {elsewhere, beside}) {
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    }
+    // The installation's folder under another text that leads to it.
+    std::string sameByAnotherName = outer + "\\.\\inner\\";
+    std::string record = sameByAnotherName + "|" + elsewhere + "|" + beside + "|" + outer + "|S:";
+    HKEY h;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &h), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(h, "CreatedFolders", 0, REG_SZ, (const BYTE*)record.c_str(), (DWORD)record.size() + 1),
+              ERROR_SUCCESS);
+    RegCloseKey(h);
+
+    long copyExit = -1;
+    std::string report = uninstall(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    EXPECT_FALSE(folderExists(deep));
+    EXPECT_FALSE(folderExists(outer));
+    EXPECT_TRUE(folderExists(elsewhere));
+    EXPECT_TRUE(folderExists(beside));
+    EXPECT_EQ(section(report, "Left in place, because they are neither the installation's folder nor a folder above "
+                              "it:"),
+              (std::set<std::string>{elsewhere, beside}))
+        << report;
+    std::set<std::string> removed = section(report, "Removed:");
+    EXPECT_EQ(removed.count(sameByAnotherName), 1u) << report;
+    EXPECT_EQ(removed.count(outer), 1u) << report;
+    EXPECT_FALSE(contains(report, "S:\n")) << report;
+    RemoveDirectoryA(elsewhere.c_str());
+    RemoveDirectoryA(beside.c_str());
+}
+
 // Installed into the Start menu's own folder of our name: that folder is
 // the installation's and the Start menu's at once, and is named once.
 TEST_F(UninstallTest, NamesAFolderOnce) {
