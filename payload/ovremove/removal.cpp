@@ -269,6 +269,16 @@ static void readCreatedRecord(const wchar_t* folder, const wchar_t* ownPath, Cre
     out->unknown = true;
 }
 
+// Whether the final path inner is outer's or lies inside it.
+static bool finalPathHolds(const wchar_t* outer, const wchar_t* inner) {
+    int len = (int)wcslen(outer);
+    while (len > 0 && outer[len - 1] == L'\\') {
+        len--;
+    }
+    return (int)wcslen(inner) >= len && CompareStringOrdinal(outer, len, inner, len, TRUE) == CSTR_EQUAL &&
+           (inner[len] == L'\0' || inner[len] == L'\\');
+}
+
 // Where a recorded folder lies, as the file system resolves it, against the
 // installation's own folder (ownFinal, its final path).
 enum RecordedPlace { kOwnOrAbove, kElsewhere, kNotThere, kPlaceUnknown };
@@ -286,14 +296,7 @@ static RecordedPlace placeOf(const wchar_t* path, const wchar_t* ownFinal) {
     if (ownFinal[0] == L'\0') {
         return kPlaceUnknown;
     }
-    int len = (int)wcslen(finalPath);
-    while (len > 0 && finalPath[len - 1] == L'\\') {
-        len--;
-    }
-    bool above = (int)wcslen(ownFinal) >= len &&
-                 CompareStringOrdinal(finalPath, len, ownFinal, len, TRUE) == CSTR_EQUAL &&
-                 (ownFinal[len] == L'\0' || ownFinal[len] == L'\\');
-    return above ? kOwnOrAbove : kElsewhere;
+    return finalPathHolds(finalPath, ownFinal) ? kOwnOrAbove : kElsewhere;
 }
 
 // Keeps of the record only the installation's own folder and the folders
@@ -517,13 +520,7 @@ static bool holdsFolder(const wchar_t* outer, const wchar_t* inner) {
     if (finalPathOf(outer, outerPath, kPathSize) != kYes || finalPathOf(inner, innerPath, kPathSize) != kYes) {
         return true;
     }
-    int len = (int)wcslen(outerPath);
-    while (len > 0 && outerPath[len - 1] == L'\\') {
-        len--;
-    }
-    return (int)wcslen(innerPath) >= len &&
-           CompareStringOrdinal(outerPath, len, innerPath, len, TRUE) == CSTR_EQUAL &&
-           (innerPath[len] == L'\0' || innerPath[len] == L'\\');
+    return finalPathHolds(outerPath, innerPath);
 }
 
 static const int kProgramsPlaces[] = {kCommonPrograms, kUserPrograms};
