@@ -1083,6 +1083,25 @@ TEST_F(UninstallTest, AnInstallationAndARemovalNeverRunAtOnce) {
     expectInstallationWhole();
 }
 
+// The copy holds the lock on once the uninstaller that started it has ended:
+// while its report shows, an installation still waits.
+TEST_F(UninstallTest, TheCopyHoldsTheLockAfterTheUninstallerHasEnded) {
+    std::string question;
+    ASSERT_EQ(askAndAnswer(uninstallCommand(), IDYES, &question), 0);
+    ASSERT_NE(waitForAnyWindow(isUninstallBox, kBoundMs), nullptr) << "no report of the removal";
+    {
+        MessageBoxRecorder boxes;
+        snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
+        EXPECT_EQ(installSequence(), kInstallExitBusy);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text.rfind("Orvel View Demo is being removed.", 0), 0u) << boxes.boxes[0].text;
+    }
+    long copyExit = -1;
+    finalReport(&copyExit);
+    EXPECT_EQ(copyExit, 0);
+    expectInstallationGone();
+}
+
 // Where the lock's name is a global one (a system without private
 // namespaces), another user may hold it with a list that shuts us out:
 // that is a removal held off, never one without the lock.
