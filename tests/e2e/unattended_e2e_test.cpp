@@ -127,6 +127,9 @@ TEST_F(UnattendedE2E, AnotherInstallationRunningEndsWith1618OrAsksToWait) {
     // What a running installation holds, held by this process.
     LockTaker holder;
     ASSERT_EQ(takeProductLock(kLockForInstallation, &holder), kLockTaken);
+    struct LetGo {
+        ~LetGo() { releaseProductLock(); } // also when a check ends the test early
+    } letGo;
     std::string log = logFile("busy.log");
     EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kDeep), 1618u);
     const std::string busy = "Another installation of Orvel View Demo is running.\n\nPlease press the install "
@@ -152,6 +155,9 @@ TEST_F(UnattendedE2E, AnotherInstallationRunningEndsWith1618OrAsksToWait) {
 TEST_F(UnattendedE2E, ARemovalOrANameThatShutsUsOutEndsWith1618) {
     LockTaker holder;
     ASSERT_EQ(takeProductLock(kLockForRemoval, &holder), kLockTaken);
+    struct LetGo {
+        ~LetGo() { releaseProductLock(); } // also when a check ends the test early
+    } letGo;
     std::string log = logFile("removal.log");
     EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kDeep), 1618u);
     EXPECT_TRUE(contains(logText(log), "Orvel View Demo is being removed.\n\nPlease press the install button "

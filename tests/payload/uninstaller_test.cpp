@@ -1063,6 +1063,9 @@ TEST_F(UninstallTest, AnInstallationAndARemovalNeverRunAtOnce) {
     // This process installs, as far as the uninstaller can tell.
     LockTaker holder;
     ASSERT_EQ(takeProductLock(kLockForInstallation, &holder), kLockTaken);
+    struct LetGo {
+        ~LetGo() { releaseProductLock(); } // also when a check ends the test early
+    } letGo;
     std::string log = root + "\\during.log";
     DrivenProgram& quiet = start(uninstallCommand() + " /S /LOG=" + log);
     EXPECT_EQ(exitOf(quiet), 1618);
