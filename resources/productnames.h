@@ -38,6 +38,13 @@
 #define OV_REMOVE_QUIET_SWITCH "/S"
 #define OV_REMOVE_LOG_SWITCH "/LOG="
 
+// The hand-over from the uninstaller to its temporary copy: the folder to
+// remove from, the handle of the process to wait for, and the handle of the
+// pipe for the removal's exit code. Only the uninstaller writes them.
+#define OV_COPY_FOLDER_FLAG "/removefrom"
+#define OV_COPY_WAIT_FLAG "/waitfor"
+#define OV_COPY_RESULT_FLAG "/result"
+
 // Held by the uninstaller and its temporary copy while they run: one
 // removal at a time, in every session of the machine.
 #define OV_REMOVAL_MUTEX "Global\\Tamberlin.OrvelViewDemo.Removal"

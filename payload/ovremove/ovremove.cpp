@@ -13,6 +13,7 @@
 #include "dllguard.h"
 #include "exitcodes.h"
 #include "handover.h"
+#include "helptext.h"
 #include "messages.h"
 #include "oneremoval.h"
 #include "oscalls.h"
@@ -101,6 +102,18 @@ static void absoluteLogPath(RemovalArgs* args) {
     }
 }
 
+// Words that are no switch of ours: unattended they end the run (nobody
+// could have meant them), otherwise they are ignored. The log names them.
+static bool readUserSwitches(const RemovalArgs& args) {
+    char words[kUnreadTextSize * kAnsiBytesPerWide];
+    displayText(args.unread, words, sizeof words);
+    char text[sizeof words + 80];
+    snprintf(text, sizeof text, "%s:\n%s",
+             args.quiet ? "Not understood, so nothing was removed" : "Not understood, and ignored", words);
+    logText(text);
+    return !args.quiet;
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The copy runs from the temporary folder, where anyone may put files.
     loadDllsFromSystemFolderOnly();
@@ -117,6 +130,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     absoluteLogPath(&args);
     setLogFile(args.logPath);
+    if (args.notUnderstood != 0 && !readUserSwitches(args)) {
+        return endWith(kRemoveExitBadCommandLine);
+    }
+    if (args.help) {
+        tell(kUninstallerHelp, MB_OK | MB_ICONINFORMATION);
+        return endWith(kExitHelpShown);
+    }
     if (!claimRemoval()) {
         tell("Orvel View Demo is being removed already.\n\nPlease wait until that removal has finished.",
              MB_OK | MB_ICONINFORMATION);

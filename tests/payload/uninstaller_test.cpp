@@ -1041,9 +1041,9 @@ TEST(UninstallerCommandLine, ReadsTheSwitchesAndWhatTheCopyIsAskedToDo) {
         // Quotes anywhere in an argument, as package managers write them.
         {L"ovremove.exe /log=\"C:\\my logs\\r.log\" /S", kPlainStart, L"", 0, 0, true, L"C:\\my logs\\r.log"},
         {L"ovremove.exe \"/LOG=C:\\my logs\\r.log\"", kPlainStart, L"", 0, 0, false, L"C:\\my logs\\r.log"},
-        {L"ovremove.exe /LOG=\"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a\\\\\"", kPlainStart, L"", 0, 0, false,
-         L"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a\\"},
-        {L"ovremove.exe /LOG=a\\\"b", kPlainStart, L"", 0, 0, false, L"a\"b"},
+        {L"ovremove.exe /LOG=\"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a.log\"", kPlainStart, L"", 0, 0, false,
+         L"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a.log"},
+        {L"ovremove.exe /LOG=a\\\"b", kPlainStart, L"", 0, 0, false, L""}, // no name holds a quote
         {L"\"C:\\t\\ovremove-1f\\ovremove-1f.exe\" /removefrom \"S:\\Orvel App\" /waitfor 124 /result 88",
          kCopyStart, L"S:\\Orvel App", 124, 88, false, L""},
         {L"\"C:\\\u0412\u0440\u0435\u043c\\c.exe\" /removefrom \"S:\\\u041f\u0440\u0438\" /waitfor 8 /result 9 /S "
@@ -1068,6 +1068,17 @@ TEST(UninstallerCommandLine, ReadsTheSwitchesAndWhatTheCopyIsAskedToDo) {
         EXPECT_EQ(args.quiet, c.quiet);
         EXPECT_EQ(std::wstring(args.logPath), c.log);
     }
+    // What it does not understand is counted and named, for the log.
+    RemovalArgs args;
+    EXPECT_EQ(parseCommandLine(L"ovremove.exe /S other \"two words\" /LOG=C:\\r.log", &args), kPlainStart);
+    EXPECT_EQ(args.notUnderstood, 2);
+    EXPECT_EQ(std::wstring(args.unread), L"other\n\"two words\"");
+    EXPECT_EQ(std::wstring(args.logPath), L"C:\\r.log");
+    EXPECT_EQ(parseCommandLine(L"ovremove.exe /?", &args), kPlainStart);
+    EXPECT_TRUE(args.help);
+    EXPECT_EQ(args.notUnderstood, 0);
+    // A copy's line is the uninstaller's own: anything amiss in it is broken.
+    EXPECT_EQ(parseCommandLine(L"c.exe /removefrom \"S:\\a\" /waitfor 8 /result 9 extra", &args), kBadCopyStart);
 }
 
 TEST(UninstallerCommandLine, BuildsQuotedCommandsOrNone) {
