@@ -34,7 +34,7 @@ constexpr char kInstallerHelp[] =
 constexpr char kUninstallerHelp[] =
     "ovremove.exe [/S] [/LOG=file]\n"
     "\n"
-    "/S\tno question and no box; the removal of its own installation\n"
+    "/S\tno question and no box; the removal, only of its own installation\n"
     "/LOG=file\twrite what it said (or, with /S, would have said) to file as UTF-8 text\n"
     "/? or /HELP\tthis list\n"
     "\n"

@@ -303,3 +303,29 @@ TEST_F(CodePageE2E, APolishFolderInstallsUnderAPolishUtf8Locale) {
     EXPECT_TRUE(waitUntil([&] { return !fileExists(folder + "\\ovremove.exe"); }, kWaitExit));
     expectNothingInstalled();
 }
+
+// The installer reads the wide command line: a folder or a log name with a
+// letter the code page cannot hold is refused with 87, never bent into
+// another name. Under code page 932 the yen sign would become the byte of
+// the backslash (C:\yen¥dir would be C:\yen\dir).
+TEST_F(CodePageE2E, AFolderOrLogNameTheCodePageCannotHoldEndsWith87) {
+    const wchar_t* letter = GetACP() == 932 ? L"\u00a5" : GetACP() == 1250 ? L"\u0416" : L"\u0141";
+    const std::wstring folder = L"S:\\ovshell\\yen" + std::wstring(letter) + L"dir";
+    std::string log = logFile("cannot-hold.log");
+    std::wstring wideLog(log.begin(), log.end());
+    EXPECT_EQ(runUnattended(L"/S /LOG=" + wideLog + L" /D=" + folder), 87u);
+    std::string text = logText(log);
+    EXPECT_NE(text.find("The name of this folder has letters that this installer cannot use."), std::string::npos)
+        << text;
+    EXPECT_FALSE(folderExists("S:\\ovshell\\yen\\dir")) << "bent into another folder";
+    EXPECT_FALSE(folderExists("S:\\ovshell\\yen?dir"));
+    expectNothingInstalled();
+
+    const std::wstring badLog = L"S:\\ovshell\\yen" + std::wstring(letter) + L".log";
+    ASSERT_TRUE(CreateDirectoryA("S:\\ovshell", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(runUnattended(L"/S /LOG=" + badLog + L" /D=S:\\ovshell\\ov"), 87u);
+    EXPECT_FALSE(wideExists(badLog));
+    EXPECT_FALSE(folderExists("S:\\ovshell\\yen")) << "bent into another name";
+    EXPECT_FALSE(folderExists("S:\\ovshell\\ov"));
+    expectNothingInstalled();
+}

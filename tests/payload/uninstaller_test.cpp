@@ -17,6 +17,7 @@
 #include "cmdline.h"
 #include "driver.h"
 #include "exitcodes.h"
+#include "helptext.h"
 #include "faults.h"
 #include "fileinuse.h"
 #include "handover.h"
@@ -970,6 +971,43 @@ TEST_F(UninstallTest, QuietCommandWithNothingToRemoveOrTheViewerRunning) {
     EXPECT_TRUE(contains(text, "\r\n\r\nExit code: 32\r\n")) << text;
     EXPECT_TRUE(noUninstallBoxShows());
     EXPECT_EQ(temporaryCopies(), copiesBefore) << "nothing was handed over";
+}
+
+// The command line is read as the installer reads it: unattended, a word it
+// does not understand ends the run with 87 and nothing removed; otherwise it
+// is ignored. /? shows the switches and the exit codes, and nothing else.
+TEST_F(UninstallTest, CommandLineReadAsTheInstallerReadsIt) {
+    std::string log = root + "\\my logs\\remove.log";
+    ASSERT_TRUE(CreateDirectoryA((root + "\\my logs").c_str(), nullptr));
+    DrivenProgram& quiet = start(uninstallCommand() + " /NOSUCHSWITCH /S /LOG=" + log);
+    EXPECT_EQ(exitOf(quiet), 87);
+    expectInstallationWhole();
+    EXPECT_EQ(logText(log), "Not understood, so nothing was removed:\r\n/NOSUCHSWITCH\r\n\r\nExit code: 87\r\n");
+    EXPECT_TRUE(noUninstallBoxShows());
+    EXPECT_EQ(temporaryCopies(), copiesBefore) << "nothing was handed over";
+
+    for (const char* help : {" /?", " /HELP /LOG="}) {
+        SCOPED_TRACE(help);
+        DrivenProgram& helped = start(uninstallCommand() + help + (help[2] == 'H' ? log : ""));
+        HWND box = boxOf(helped);
+        ASSERT_NE(box, nullptr);
+        MessageBoxContents shown = readMessageBox(box);
+        EXPECT_EQ(shown.caption, "Orvel View Demo Uninstall");
+        EXPECT_EQ(shown.text, kUninstallerHelp);
+        pressOk(box);
+        EXPECT_EQ(exitOf(helped), 0);
+        expectInstallationWhole();
+    }
+    EXPECT_EQ(logText(log).rfind("ovremove.exe [/S] [/LOG=file]\r\n", 0), 0u) << logText(log);
+
+    // Interactive, the word is ignored and the question comes as always.
+    DrivenProgram& asked = start(uninstallCommand() + " /NOSUCHSWITCH");
+    HWND question = boxOf(asked);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(readMessageBox(question).text.rfind("Remove Orvel View Demo from this computer?", 0), 0u);
+    pressButton(question, IDNO);
+    EXPECT_EQ(exitOf(asked), 1602);
+    expectInstallationWhole();
 }
 
 // One removal at a time: while one uninstaller asks, another one says so and
