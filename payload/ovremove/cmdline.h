@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include "places.h"
+#include "switchreader.h"
 
 // Flag that marks a temporary copy's command line; the quoted install folder
 // follows it.
@@ -18,7 +19,7 @@ extern const wchar_t kWaitForFlag[];
 extern const wchar_t kResultFlag[];
 
 // The words a log line names of those not understood, one a line.
-const int kUnreadTextSize = 8 * 84;
+const int kUnreadTextSize = kMostNotedWords * kShownWordSize;
 
 // What a command line asks for: the user's switches (/S, /LOG=file, /?) and,
 // for a temporary copy, what the uninstaller handed over.

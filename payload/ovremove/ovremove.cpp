@@ -3,9 +3,9 @@
 // installation in its own folder: asks once, and hands the removal over to a
 // temporary copy of itself, which removes what the installer made there, the
 // uninstaller included, and says what it removed. With /S it asks nothing
-// and shows no box; /LOG=file writes what it did to file. The process that
-// was started ends once the removal has finished, with the exit code of
-// resources/exitcodes.h.
+// and shows no box; /LOG=file writes what it did to file; /? shows the
+// switches. The process that was started ends once the removal has
+// finished, with the exit code of resources/exitcodes.h.
 #include <windows.h>
 #include <stdio.h>
 
