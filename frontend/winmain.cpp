@@ -113,11 +113,8 @@ static void logUnread(const wchar_t* commandLine, const InstallerOptions& option
 int runInstaller(HINSTANCE instance, const wchar_t* commandLine) {
     static InstallerOptions options;
     bool understood = readSwitches(commandLine, kInstallerSwitches, &options);
-    bool logFits = !options.hasLog || logNameFits(options.logPath);
-    if (!logFits) {
-        options.hasLog = false;
-        understood = false;
-    }
+    // Opened by its wide name, so the log is where it was asked for even
+    // when it says that its name is refused.
     openRunLog(options);
     if (logIsOpen()) {
         traceFailedCalls();
@@ -127,9 +124,14 @@ int runInstaller(HINSTANCE instance, const wchar_t* commandLine) {
     logLine("elevated: %s", isElevated() ? "yes" : "no");
     messagesToLogOnly = options.silent;
     logUnread(commandLine, options);
-    if (!logFits) {
-        logWide(options.silent ? "not understood: " : "ignored, not understood: ",
-                L"/LOG= names a file with letters the code page cannot hold");
+    if (options.hasLog && !logNameFits(options.logPath)) {
+        understood = false;
+        logWide(options.silent ? "not understood: /LOG= names a file with letters the code page cannot hold: "
+                               : "ignored, not understood: /LOG= names a file with letters the code page cannot hold: ",
+                options.logPath);
+        if (!options.silent) {
+            closeLog();
+        }
     }
     // Unattended, nobody meant what we do not understand: nothing is done.
     // With the page, a person sees what the installer will do.

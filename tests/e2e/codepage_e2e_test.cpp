@@ -304,6 +304,20 @@ TEST_F(CodePageE2E, APolishFolderInstallsUnderAPolishUtf8Locale) {
     expectNothingInstalled();
 }
 
+// The bytes of the file at a wide path; "" when it cannot be read.
+static std::string readWideFile(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return "";
+    }
+    std::string bytes(1 << 16, '\0');
+    DWORD got = 0;
+    ReadFile(h, &bytes[0], (DWORD)bytes.size(), &got, nullptr);
+    CloseHandle(h);
+    bytes.resize(got);
+    return bytes;
+}
+
 // The installer reads the wide command line: a folder or a log name with a
 // letter the code page cannot hold is refused with 87, never bent into
 // another name. Under code page 932 the yen sign would become the byte of
@@ -324,7 +338,12 @@ TEST_F(CodePageE2E, AFolderOrLogNameTheCodePageCannotHoldEndsWith87) {
     const std::wstring badLog = L"S:\\ovshell\\yen" + std::wstring(letter) + L".log";
     ASSERT_TRUE(CreateDirectoryA("S:\\ovshell", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     EXPECT_EQ(runUnattended(L"/S /LOG=" + badLog + L" /D=S:\\ovshell\\ov"), 87u);
-    EXPECT_FALSE(wideExists(badLog));
+    // The log is written under the very name it was asked for, and says why.
+    std::string said = readWideFile(badLog);
+    EXPECT_NE(said.find("not understood: /LOG= names a file with letters the code page cannot hold"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("exit code 87"), std::string::npos) << said;
     EXPECT_FALSE(folderExists("S:\\ovshell\\yen")) << "bent into another name";
     EXPECT_FALSE(folderExists("S:\\ovshell\\ov"));
     expectNothingInstalled();
