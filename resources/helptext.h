@@ -1,5 +1,6 @@
 // What /? (or /HELP) shows: each program's switches, in the words of the
-// README's tables, and its exit codes from the rows of exitcodes.h. Whole
+// README's tables (one paragraph each: a message box is narrow), and its exit
+// codes from the rows of exitcodes.h. Whole
 // texts made by the compiler: nothing is formatted at run time.
 #pragma once
 
@@ -17,14 +18,14 @@ constexpr int kExitHelpShown = 0;
 constexpr char kInstallerHelp[] =
     "ovinstall.exe [-asadmin] [/S] [/NODESKTOPICON] [/LOG=file] [/D=folder]\n"
     "\n"
-    "/S\tinstall with no window and no message box at all; every text the page would show goes to the log, "
-    "and the exit code tells the outcome\n"
-    "/D=folder\tthe target folder: the rest of the command line (so it comes last), surrounding quotes removed. "
-    "Without /S it fills the page's folder field\n"
-    "/NODESKTOPICON\tno desktop shortcut\n"
-    "/LOG=file\twrite a UTF-8 log (either mode); quote a name with blanks: /LOG=\"C:\\my logs\\ov.log\"\n"
-    "-asadmin\tonly as the very first characters of the command line; an installation for all users\n"
-    "/? or /HELP\tthis list\n"
+    "/S: install with no window and no message box at all; every text the page would show goes to the log, "
+    "and the exit code tells the outcome\n\n"
+    "/D=folder: the target folder: the rest of the command line (so it comes last), surrounding quotes removed. "
+    "Without /S it fills the page's folder field\n\n"
+    "/NODESKTOPICON: no desktop shortcut\n\n"
+    "/LOG=file: write a UTF-8 log (either mode); quote a name with blanks: /LOG=\"C:\\my logs\\ov.log\"\n\n"
+    "-asadmin: only as the very first characters of the command line; an installation for all users\n\n"
+    "/? or /HELP: this list\n"
     "\n"
     "Switches are case-insensitive. With /S, anything not understood ends the run with 87; "
     "without it, it is ignored.\n"
@@ -34,9 +35,9 @@ constexpr char kInstallerHelp[] =
 constexpr char kUninstallerHelp[] =
     "ovremove.exe [/S] [/LOG=file]\n"
     "\n"
-    "/S\tno question and no box; the removal, only of its own installation\n"
-    "/LOG=file\twrite what it said (or, with /S, would have said) to file as UTF-8 text\n"
-    "/? or /HELP\tthis list\n"
+    "/S: no question and no box; the removal, only of its own installation\n\n"
+    "/LOG=file: write what it said (or, with /S, would have said) to file as UTF-8 text\n\n"
+    "/? or /HELP: this list\n"
     "\n"
     "Switches are case-insensitive. With /S, anything not understood ends the run with 87; "
     "without it, it is ignored.\n"

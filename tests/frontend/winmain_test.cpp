@@ -192,7 +192,7 @@ TEST_F(WinMainTest, HelpShowsTheSwitchesAndExitCodesAndEndsWith0) {
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].caption, "Orvel View Demo installer");
         const std::string& text = boxes.boxes[0].text;
-        for (const char* part : {"/S\t", "/D=folder\t", "/NODESKTOPICON\t", "/LOG=file\t", "-asadmin\t",
+        for (const char* part : {"\n/S: ", "\n/D=folder: ", "\n/NODESKTOPICON: ", "\n/LOG=file: ", "\n-asadmin: ",
                                  "\n0\tinstalled", "\n87\tthe command line is not understood",
                                  "\n1618\tanother installation"}) {
             EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
