@@ -82,7 +82,12 @@ static int runCopy(const RemovalArgs& args) {
     stripTrailingBackslashes(folder);
     wchar_t ownPath[kPathSize];
     bool hasOwnPath = ownProgramPath(ownPath, kPathSize);
-    int code = runRemoval(folder, ownPath, args);
+    int code;
+    if (joinRemoval(&code)) {
+        code = runRemoval(folder, ownPath, args);
+    } else {
+        tellResult(args.result, endWith(code)); // the uninstaller that waits ends with it
+    }
     if (hasOwnPath) {
         scheduleOwnDeletion(ownPath);
     }
@@ -125,7 +130,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     setUnattended(args.quiet);
     if (kind == kCopyStart) {
         setLogFile(args.logPath);
-        joinRemoval();
         return runCopy(args);
     }
     absoluteLogPath(&args);
@@ -137,10 +141,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         tell(kUninstallerHelp, MB_OK | MB_ICONINFORMATION);
         return endWith(kExitHelpShown);
     }
-    if (!claimRemoval()) {
-        tell("Orvel View Demo is being removed already.\n\nPlease wait until that removal has finished.",
-             MB_OK | MB_ICONINFORMATION);
-        return endWith(kRemoveExitBusy);
+    int refused = 0;
+    if (!claimRemoval(&refused)) {
+        return endWith(refused);
     }
     return runOriginal(args);
 }
