@@ -180,6 +180,10 @@ FAILS(shGetKnownFolderPath, FailedHresult)
 FAILS(regDeleteTree, RegistryStatus)
 FAILS(findFirstFileW, InvalidHandle)
 FAILS(findNextFileW, Left) // its "failure" ends every listing
+FAILS(getSecurityInfo, ErrorCode)
+FAILS(getFileInformationByHandle, FalseOrNull)
+FAILS(setEndOfFile, FalseOrNull)
+FAILS(getTempPath2W, FalseOrNull)
 
 #undef FAILS
 

@@ -40,6 +40,11 @@ FARPROC versionDllProc(const char* name);
 DWORD WINAPI fileVersionInfoSize(LPCSTR path, LPDWORD handle);
 BOOL WINAPI fileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data);
 
+// GetTempPath2W, looked up when first needed (Windows 10 from build 20348 and
+// Windows 11 have it): for SYSTEM it gives a folder that only SYSTEM and
+// administrators may write. Without it, GetTempPathW.
+DWORD WINAPI tempPath2(DWORD size, LPWSTR path);
+
 // One row a call: the entry's name and the function it holds by default. The
 // rows make the table's fields and its defaults (oscalls.cpp); the fault
 // injector (tests/support/faults.cpp) gives each name its failure, and does
@@ -144,7 +149,13 @@ BOOL WINAPI fileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data);
     X(shGetKnownFolderPath, SHGetKnownFolderPath)                                      \
     X(regDeleteTree, RegDeleteTreeA)                                                   \
     X(findFirstFileW, FindFirstFileW)                                                  \
-    X(findNextFileW, FindNextFileW)
+    X(findNextFileW, FindNextFileW)                                                    \
+                                                                                       \
+    /* links on the way judged by themselves, logs opened over nothing unchecked */    \
+    X(getSecurityInfo, GetSecurityInfo)                                                \
+    X(getFileInformationByHandle, GetFileInformationByHandle)                          \
+    X(setEndOfFile, SetEndOfFile)                                                      \
+    X(getTempPath2W, tempPath2) /* GetTempPath2W where the system has it */
 
 // The type of a pointer to function f, without the attributes that the C
 // library's headers give some of its functions (GCC ignores those on a

@@ -12,8 +12,10 @@
 #include "pathsize.h"
 #include "pathutil.h"
 #include "report.h"
+#include "randomname.h"
 #include "results.h"
 #include "wholefile.h"
+#include "widetext.h"
 
 const char kNewFolderAccess[] =
     "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x1200af;;;BU)(A;OICIIO;0x1200a9;;;BU)(A;OICIIO;FA;;;CO)";
@@ -119,19 +121,63 @@ void removeCreatedFolders() {
     installerState.createdFolderCount = kept;
 }
 
-int writeProgramFile(const char* path, const void* bytes, size_t size) {
-    // Deleted, not truncated: a file made beforehand keeps its owner, who
-    // could change its list back, and any hard link made to it.
-    os.fileRemove(path);
+int stageProgramFile(const char* path, const void* bytes, size_t size, StagedProgram* staged) {
+    copyBounded(staged->path, path, (int)sizeof staged->path);
+    staged->staged[0] = '\0';
     char folder[kPathSize];
     copyBounded(folder, path, (int)sizeof folder);
     char* lastSep = lastBackslash(folder);
-    if (lastSep) {
-        *lastSep = '\0';
+    if (!lastSep) {
+        return kFileNotOpened;
     }
+    *lastSep = '\0';
     CreationRights rights(inProgramFiles(folder) ? kOwnerOnlyAccess : kProgramAccess);
     if (!rights.ready()) {
         return kFileNotOpened;
     }
-    return writeNewFile(path, bytes, size, &rights.attributes);
+    // A new name no longer than the program's own ("1f2e3d4c.new"), so that
+    // whatever path holds the program holds it too; one that is taken
+    // already is never opened, and another is tried.
+    for (int attempt = 0; attempt < 3; attempt++) {
+        char digits[kRandomDigitsSize];
+        if (!randomDigits(digits)) {
+            return kFileNotOpened;
+        }
+        int n = snprintf(staged->staged, sizeof staged->staged, "%s\\%.8s.new", folder, digits);
+        if (n <= 0 || n >= (int)sizeof staged->staged) {
+            staged->staged[0] = '\0';
+            return kFileNotOpened;
+        }
+        int written = writeNewFile(staged->staged, bytes, size, &rights.attributes);
+        if (written != kFileExisted) {
+            if (written != kFileWritten) {
+                staged->staged[0] = '\0'; // a cut file was deleted already
+            }
+            return written;
+        }
+    }
+    staged->staged[0] = '\0';
+    return kFileNotOpened;
+}
+
+bool putStagedInPlace(StagedProgram* staged) {
+    WCHAR from[kPathSize];
+    WCHAR to[kPathSize];
+    bool moved = staged->staged[0] != '\0' && ansiToWide(staged->staged, from, kPathSize) &&
+                 ansiToWide(staged->path, to, kPathSize) &&
+                 os.moveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!moved) {
+        discardStaged(staged);
+        return false;
+    }
+    staged->staged[0] = '\0';
+    return true;
+}
+
+void discardStaged(StagedProgram* staged) {
+    WCHAR wide[kPathSize];
+    if (staged->staged[0] != '\0' && ansiToWide(staged->staged, wide, kPathSize)) {
+        os.deleteFileW(wide);
+    }
+    staged->staged[0] = '\0';
 }

@@ -19,8 +19,10 @@
 #include "resource.h"
 #include "unattended.h"
 
-// An unattended run without /LOG= logs into the temporary folder under this name.
-static const wchar_t kDefaultLogName[] = L"Orvel View Demo install.log";
+// An unattended run without /LOG= logs into a new file in the temporary
+// folder whose name begins so, followed by random digits: a fixed name there
+// could be taken first by another user.
+static const wchar_t kDefaultLogPrefix[] = L"Orvel View Demo install ";
 
 int discardReport(int, const char*) {
     return 0;
@@ -94,16 +96,15 @@ static bool isElevated() {
     return elevated;
 }
 
+// The log's own name is its first line: for the default log, the one place
+// that says which of the folder's logs is this run's.
 static void openRunLog(const InstallerOptions& options) {
+    static wchar_t path[MAX_PATH + 64];
     if (options.hasLog) {
         openLog(options.logPath);
-    } else if (options.silent) {
-        wchar_t path[MAX_PATH + 64];
-        DWORD n = os.getTempPathW(MAX_PATH + 1, path);
-        if (n > 0 && n <= MAX_PATH) {
-            wcscat(path, kDefaultLogName); // MAX_PATH + 1 and the name fit
-            openLog(path);
-        }
+        logWide("log file: ", options.logPath);
+    } else if (options.silent && openNewLog(kDefaultLogPrefix, path, (int)(sizeof path / sizeof path[0]))) {
+        logWide("log file: ", path);
     }
 }
 

@@ -83,13 +83,17 @@ std::string giveToNobody(const std::string& folder) {
     HeapFree(GetProcessHeap(), 0, name);
     STARTUPINFOA start = {};
     start.cb = sizeof start;
-    PROCESS_INFORMATION process;
+    // For a Unix program Wine gives no process handle, and its thread handle
+    // is none of ours to close: nothing is waited for or closed then.
+    PROCESS_INFORMATION process = {};
     if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process)) {
         return "chown did not start (error " + std::to_string(GetLastError()) + ")";
     }
-    WaitForSingleObject(process.hProcess, 30000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (process.hProcess) {
+        WaitForSingleObject(process.hProcess, 30000);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
     return "";
 }
 

@@ -28,11 +28,27 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return !tail.empty() && s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The programs are created as new files.
+int stagedCount; // programs written under a new name so far
+// Folders only pretended: a handle on one is a handle on S:\, whose final
+// path is the pretended folder's.
+std::string pretendedFolder;
+HANDLE pretendedHandle = INVALID_HANDLE_VALUE;
+
+// The programs are created as new files, each under a new name in its folder
+// first: the uninstaller, then the viewer. Such a file goes by the name of
+// the program it becomes.
 HANDLE WINAPI fakeCreateFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes,
                              DWORD disposition, DWORD flags, HANDLE templ) {
+    if (!pretendedFolder.empty() && disposition == OPEN_EXISTING && ansiText(path) == pretendedFolder) {
+        pretendedHandle = osDefaults.createFileW(L"S:\\", access, share, attributes, disposition, flags, templ);
+        return pretendedHandle;
+    }
     if (disposition == CREATE_NEW) {
         lastOpened = ansiText(path);
+        if (endsWith(lastOpened, ".new")) {
+            lastOpened = lastOpened.substr(0, lastOpened.rfind('\\') + 1) +
+                         (stagedCount++ == 0 ? "ovremove.exe" : "oview.exe");
+        }
         openedPaths += lastOpened + "\n";
         if (endsWith(lastOpened, failOpenOf)) {
             SetLastError(ERROR_ACCESS_DENIED);
@@ -84,6 +100,20 @@ BOOL WINAPI pretendCreated(LPCSTR, LPSECURITY_ATTRIBUTES) {
     return TRUE;
 }
 
+DWORD WINAPI pretendedFinalPath(HANDLE file, LPWSTR out, DWORD size, DWORD flags) {
+    if (file != pretendedHandle) {
+        return osDefaults.getFinalPathNameByHandleW(file, out, size, flags);
+    }
+    std::string final = "\\\\?\\" + pretendedFolder;
+    if (final.size() >= size) {
+        return (DWORD)final.size() + 1;
+    }
+    for (size_t i = 0; i <= final.size(); i++) {
+        out[i] = (wchar_t)(unsigned char)final.c_str()[i];
+    }
+    return (DWORD)final.size();
+}
+
 struct InstallTest : testing::Test {
     MessageBoxRecorder boxes;
     Override<decltype(os.createFileW)> cf{os.createFileW, fakeCreateFile};
@@ -98,6 +128,9 @@ struct InstallTest : testing::Test {
     void SetUp() override {
         failOpenOf = shortWriteOf = failFlushOf = failCloseOf = failKeysWith = failValueNamed = "";
         failAllValues = false;
+        stagedCount = 0;
+        pretendedFolder.clear();
+        pretendedHandle = INVALID_HANDLE_VALUE;
         openedPaths.clear();
         boxes.boxes.clear();
         removeInstallationTraces();
@@ -344,9 +377,9 @@ TEST_P(FileFailureTest, LeavesWhatEarlierStepsMadeAndRecordsNothing) {
     // The records and the entry would name a folder without a working
     // installation: they come only once both programs are written whole.
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), "<missing>");
+    // Neither program replaces anything before both are written whole.
     EXPECT_TRUE(folderExists(target));
-    bool viewerFailed = std::string(c.file) == "oview.exe";
-    EXPECT_EQ(fileExists(target + "\\ovremove.exe"), viewerFailed);
+    EXPECT_EQ(namesIn(target), std::vector<std::string>{}) << "no program, and no file under a new name";
     EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "<missing>");
     EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
     EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
@@ -373,6 +406,8 @@ TEST_F(InstallTest, LongestTargetFolderGivesWholePathsAndMessages) {
     ASSERT_EQ(longTarget.size(), 551u);
     setTarget(longTarget, true);
     Override<decltype(os.createDirectory)> mk{os.createDirectory, pretendCreated};
+    Override<decltype(os.getFinalPathNameByHandleW)> fp{os.getFinalPathNameByHandleW, pretendedFinalPath};
+    pretendedFolder = longTarget;
     failOpenOf = "ovremove.exe";
     EXPECT_EQ(runInstallation(), 9);
     EXPECT_EQ(onlyMessage(), withPath(kCannotWriteFile, longTarget + "\\ovremove.exe"));

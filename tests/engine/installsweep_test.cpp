@@ -11,6 +11,7 @@
 #include <shlobj.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -129,6 +130,10 @@ struct InstallSweep : testing::Test {
                                               rc)});
         }
         m.insert({kInstallCaption, format("Cannot install to:\n%s\nPlease try a different folder.", target)});
+        // Unattended only: the page goes on to its completion.
+        m.insert({kInstallCaption, format("Cannot register the uninstaller:\n%s\nThe programs are installed, but "
+                                          "the list of installed programs may not show them.",
+                                          uninstaller)});
         for (const std::string& file : {viewer, uninstaller}) {
             m.insert({kInstallCaption, format("Cannot write file:\n%s\nPlease try a different folder.", file)});
             m.insert({kInstallCaption, cannotFullyWrite(file)});
@@ -194,7 +199,7 @@ struct InstallSweep : testing::Test {
     // was written short fails as well: it may stay then, but only under the
     // message that names it.
     bool deletesFail = false;
-    bool probeFileLeftBefore = false; // by the run before this one
+    std::vector<std::string> leftBefore; // files beside the programs, left by the run before this one
     std::string shown; // the text of the run's message, if it showed one
 
     bool anyMessage = false; // an unattended run: its message is in the log, which may have lost it
@@ -224,10 +229,26 @@ struct InstallSweep : testing::Test {
                 EXPECT_TRUE(readFile(file.first) == *file.second) << file.first << " is not its payload";
             }
         }
-        // The probe's file stays only when deleting it failed; it is whole,
-        // or an earlier run left it so (the probe never touches it again).
-        if (fileExists(target + "\\oviewtmp.exe") && !probeFileLeftBefore && !shortFileAllowed(probeMessage())) {
-            EXPECT_EQ(readFile(target + "\\oviewtmp.exe"), "[temporary]\r\n");
+        // Beside the programs, a probe file ("oviewtmp-" and digits) or a
+        // program under its new name ("*.new") stays only when deleting it
+        // failed, or an earlier run left it so (no run touches it again);
+        // a probe file is whole then.
+        for (const std::string& name : leftovers()) {
+            if (std::find(leftBefore.begin(), leftBefore.end(), name) != leftBefore.end()) {
+                continue;
+            }
+            std::string path = target + "\\" + name;
+            if (name.compare(0, 9, "oviewtmp-") == 0) {
+                if (!shortFileAllowed(probeMessage())) {
+                    EXPECT_EQ(readFile(path), "[temporary]\r\n");
+                }
+            } else {
+                ASSERT_TRUE(name.size() == 12 && name.compare(8, 4, ".new") == 0) << "not the installation's: " << name;
+                bool whole = readFile(path) == viewerBytes || readFile(path) == uninstallerBytes;
+                EXPECT_TRUE(whole || shortFileAllowed(cannotFullyWrite(viewer)) ||
+                            shortFileAllowed(cannotFullyWrite(uninstaller)))
+                    << name << " is neither program whole";
+            }
         }
         std::string data;
         if (readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data)) {
@@ -277,14 +298,24 @@ struct InstallSweep : testing::Test {
         expectNothingWrong();
     }
 
+    // The names in the target beside the two programs.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> names;
+        for (const std::string& name : namesIn(target)) {
+            if (name != "oview.exe" && name != "ovremove.exe") {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
     // After a run without faults the installation is complete and correct.
     // A probe file that a failed run could not delete stays: the probe writes
     // only new files and cannot tell its own from a user's.
     void expectComplete() {
         EXPECT_TRUE(readFile(viewer) == viewerBytes);
         EXPECT_TRUE(readFile(uninstaller) == uninstallerBytes);
-        EXPECT_EQ(fileExists(target + "\\oviewtmp.exe"), probeFileLeftBefore);
-        EXPECT_FALSE(fileExists(target + "\\oviewtmp1.exe"));
+        EXPECT_EQ(leftovers(), leftBefore) << "a run without faults leaves nothing beside the programs";
         std::string data;
         EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data) && data == target);
         for (const char* name : kUninstallValues) {
@@ -327,12 +358,12 @@ TEST_F(InstallSweep, EveryCallFailingInTurnIsHandled) {
             }
             deletesFail = false;
             {
-                probeFileLeftBefore = fileExists(target + "\\oviewtmp.exe");
+                leftBefore = leftovers();
                 MessageBoxRecorder boxes;
                 EXPECT_EQ(pressInstall(target), kInstalled) << "again without faults";
                 EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
                 expectComplete();
-                probeFileLeftBefore = false;
+                leftBefore.clear();
             }
             if (HasFatalFailure()) {
                 return;
@@ -400,11 +431,11 @@ TEST_F(InstallSweep, UnattendedRunEndsWithAnExitCodeAndNamesTheFailingCall) {
             expectNothingWrong();
             anyMessage = false;
             deletesFail = false;
-            probeFileLeftBefore = fileExists(target + "\\oviewtmp.exe");
+            leftBefore = leftovers();
             EXPECT_EQ(runUnattended(unattendedArguments()), kInstallExitInstalled)
                 << "again without faults:\n" << readFile(logPath);
             expectComplete();
-            probeFileLeftBefore = false;
+            leftBefore.clear();
             if (HasFatalFailure()) {
                 return;
             }
