@@ -647,10 +647,7 @@ struct LinkTest : ProtectionTest {
         ASSERT_TRUE(GetFileAttributesA(app.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) << "no link at " << app;
     }
     void TearDown() override {
-        EXPECT_EQ(runUnix("/bin/rm", "-f", unixPathOf(app)), ""); // the link, never what it leads to
-        for (int i = 0; i < 100 && GetFileAttributesA(app.c_str()) != INVALID_FILE_ATTRIBUTES; i++) {
-            Sleep(100); // Wine does not wait for a Unix program's end
-        }
+        EXPECT_EQ(removeLink(app), "");
         ProtectionTest::TearDown();
     }
 };

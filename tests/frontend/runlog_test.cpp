@@ -134,11 +134,15 @@ TEST_F(RunLogTest, ASymbolicLinkToAFileOfAnotherUserIsNeverWritten) {
         Sleep(100);
     }
     ASSERT_TRUE(fileExists(log)) << "the link was not made";
-    if (ownerOf(other) == before) {
+    bool givenAway = ownerOf(other) != before;
+    if (givenAway) {
+        EXPECT_EQ(run("/LOG=\"" + log + "\"" + kQuickRun), 87);
+        EXPECT_EQ(readFile(other), "another user's file");
+    }
+    EXPECT_EQ(removeLink(log), "");
+    if (!givenAway) {
         GTEST_SKIP() << "chown changed nothing: giving a file to another user needs root";
     }
-    EXPECT_EQ(run("/LOG=\"" + log + "\"" + kQuickRun), 87);
-    EXPECT_EQ(readFile(other), "another user's file");
 }
 
 // What Wine cannot show: a link that Windows opens as itself, and a file

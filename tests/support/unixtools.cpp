@@ -51,6 +51,15 @@ std::string runUnix(const std::string& program, const std::string& arg1, const s
     return "";
 }
 
+std::string removeLink(const std::string& path) {
+    std::string failed = runUnix("/bin/rm", "-f", unixPathOf(path));
+    // Wine does not wait for a Unix program's end.
+    for (int i = 0; i < 100 && failed.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; i++) {
+        Sleep(100);
+    }
+    return failed.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ? path + " stays" : failed;
+}
+
 std::string ownerOf(const std::string& path) {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;

@@ -14,6 +14,10 @@ std::string unixPathOf(const std::string& windowsPath);
 std::string runUnix(const std::string& program, const std::string& arg1, const std::string& arg2 = "",
                     const std::string& arg3 = "");
 
+// Removes the symbolic link at path (never what it leads to), which Windows'
+// calls cannot remove under Wine, and waits until it is gone; "" when it is.
+std::string removeLink(const std::string& path);
+
 // The owner of a file or folder as the system reads it, as SID text ("" when
 // it cannot be read): under Wine, made from its Unix owner.
 std::string ownerOf(const std::string& path);
