@@ -184,6 +184,7 @@ FAILS(getSecurityInfo, ErrorCode)
 FAILS(getFileInformationByHandle, FalseOrNull)
 FAILS(setEndOfFile, FalseOrNull)
 FAILS(getTempPath2W, FalseOrNull)
+FAILS(createHardLinkW, FalseOrNull)
 
 #undef FAILS
 

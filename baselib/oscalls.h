@@ -155,7 +155,8 @@ DWORD WINAPI tempPath2(DWORD size, LPWSTR path);
     X(getSecurityInfo, GetSecurityInfo)                                                \
     X(getFileInformationByHandle, GetFileInformationByHandle)                          \
     X(setEndOfFile, SetEndOfFile)                                                      \
-    X(getTempPath2W, tempPath2) /* GetTempPath2W where the system has it */
+    X(getTempPath2W, tempPath2) /* GetTempPath2W where the system has it */          \
+    X(createHardLinkW, CreateHardLinkW)
 
 // The type of a pointer to function f, without the attributes that the C
 // library's headers give some of its functions (GCC ignores those on a

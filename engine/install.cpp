@@ -63,27 +63,47 @@ static int stageCarriedFile(const char* path, const unsigned char* bytes, int si
 }
 
 // Writes both programs in full before either replaces what is there, each
-// then moved over its old one in one step: a failure leaves the programs of
-// the installation that worked as they were, and no staged file behind.
+// then moved over its old one in one step. The old ones keep a second name
+// until the first record is written (keepPrograms); when the second program
+// cannot be moved, the first goes back to the old one. A failure leaves the
+// programs of the installation that worked as they were, and no staged file
+// behind.
 static int writeCarriedFiles(StagedProgram* uninstaller, const Payload& uninstallerBytes, StagedProgram* viewer,
                              const Payload& viewerBytes) {
+    uninstaller->backup[0] = viewer->backup[0] = '\0';
     int rc = stageCarriedFile(uninstaller->path, uninstallerBytes.bytes, uninstallerBytes.size, uninstaller);
     if (rc == kInstallExitInstalled) {
         rc = stageCarriedFile(viewer->path, viewerBytes.bytes, viewerBytes.size, viewer);
     }
-    if (rc == kInstallExitInstalled) {
-        StagedProgram* programs[] = {uninstaller, viewer};
-        for (StagedProgram* program : programs) {
-            if (!putStagedInPlace(program)) {
-                showInstallError("Cannot write file:\n%s\nPlease try a different folder.", program->path);
-                rc = kInstallExitFailed;
-                break;
-            }
+    if (rc == kInstallExitInstalled && !putStagedInPlace(uninstaller, true)) {
+        showInstallError("Cannot write file:\n%s\nPlease try a different folder.", uninstaller->path);
+        rc = kInstallExitFailed;
+    } else if (rc == kInstallExitInstalled && !putStagedInPlace(viewer, true)) {
+        if (!restoreOld(uninstaller)) {
+            logLine("the earlier uninstaller could not be put back: %s", uninstaller->path);
         }
+        showInstallError("Cannot write file:\n%s\nPlease try a different folder.", viewer->path);
+        rc = kInstallExitFailed;
+    }
+    if (rc != kInstallExitInstalled) {
+        dropOld(uninstaller);
+        dropOld(viewer);
     }
     discardStaged(uninstaller);
     discardStaged(viewer);
     return rc;
+}
+
+// Once the records are to name the new programs, the old ones go; when the
+// first record cannot be written, the old ones go back.
+static void keepPrograms(StagedProgram* uninstaller, StagedProgram* viewer, bool keepNew) {
+    StagedProgram* programs[] = {uninstaller, viewer};
+    for (StagedProgram* program : programs) {
+        if (!keepNew && program->backup[0] != '\0' && !restoreOld(program)) {
+            logLine("the earlier program could not be put back: %s", program->path);
+        }
+        dropOld(program);
+    }
 }
 
 // Our desktop link to the viewer of an earlier installation in another
@@ -176,6 +196,7 @@ int installTargetFolder() {
     }
 
     rc = installTool.storeInstallDir(target);
+    keepPrograms(&uninstallerFile, &viewerFile, rc == 0);
     if (rc != 0) {
         showInstallError(
             "Cannot store install path (missing access rights%s).\n\nOn Windows XP, make sure to run "

@@ -46,6 +46,7 @@ void removeCreatedFolders();
 struct StagedProgram {
     char path[kPathSize];   // where it goes
     char staged[kPathSize]; // where it is now; empty once moved or discarded
+    char backup[kPathSize]; // a second name of the program it replaced, while kept; else empty
 };
 
 // Writes bytes as a new file beside path, under a new name, with
@@ -56,9 +57,17 @@ int stageProgramFile(const char* path, const void* bytes, size_t size, StagedPro
 
 // Moves the staged file over the program in one step (MoveFileExW, replacing
 // it, written through): any link to the old file keeps the old bytes, and the
-// old file's owner and list go with it. False when it could not be moved:
-// the staged file is deleted then, and the program stays as it was.
-bool putStagedInPlace(StagedProgram* staged);
+// old file's owner and list go with it. With keepOld, the program it replaces
+// keeps a second name (a hard link) until dropOld, so that restoreOld can
+// put it back. False when it could not be moved: the staged file is deleted
+// then, and the program stays as it was.
+bool putStagedInPlace(StagedProgram* staged, bool keepOld);
 
-// Deletes a staged file that is not to be moved.
+// Moves the replaced program back over the new one, in one step; false when
+// there was none kept or it could not be moved back.
+bool restoreOld(StagedProgram* staged);
+
+// Deletes the second name of the replaced program, and a staged file that is
+// not to be moved.
+void dropOld(StagedProgram* staged);
 void discardStaged(StagedProgram* staged);

@@ -128,7 +128,7 @@ static int endRun(int code) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     markProgramStart();
     // The installer runs elevated, often from a downloads folder.
-    loadDllsFromSystemFolderOnly();
+    bool guarded = loadDllsFromSystemFolderOnly();
 
     static wchar_t arguments[4096];
     wideArguments(commandLine, arguments, sizeof arguments / sizeof arguments[0]);
@@ -142,6 +142,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     logWide("command line: ", arguments);
     logLine("elevated: %s", isElevated() ? "yes" : "no");
     messagesToLogOnly = options.silent;
+    if (!guarded) {
+        tellUser(kDllGuardCaption, kDllGuardMissingText);
+        return endRun(kInstallExitFailed);
+    }
     if (!understood) {
         logWide("not understood: ", options.badSwitch);
         if (!options.silent) {

@@ -418,3 +418,57 @@ TEST_F(InstallTest, AMessageIsCutAfter1014Characters) {
     EXPECT_EQ(showInstallError("%s", longText.c_str()), 0);
     EXPECT_EQ(onlyMessage(), longText.substr(0, 1014));
 }
+
+// An update over an earlier installation whose program another process
+// holds open: without leave to delete it, the program cannot be replaced,
+// and the update fails leaving both earlier programs and the records as they
+// were. With that leave, Windows lets the update replace it; Wine refuses to
+// replace any file that is open, so here either outcome is whole.
+TEST_F(InstallTest, AProgramHeldOpenIsReplacedWholeOrNotAtAll) {
+    struct Case {
+        const char* file;
+        DWORD share;
+        bool mayUpdate; // on Windows it updates
+    } cases[] = {
+        {"ovremove.exe", FILE_SHARE_READ, false},
+        {"oview.exe", FILE_SHARE_READ, false},
+        {"ovremove.exe", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.mayUpdate ? ", shared for deletion" : ", not shared for deletion"));
+        removeInstallationTraces();
+        removeTree(root);
+        setTarget(target, true);
+        ASSERT_EQ(runInstallation(), 0);
+        // The earlier installation's own programs: another build of each.
+        std::string olderViewer = payloadText(viewerPayload) + "an earlier build";
+        std::string olderUninstaller = payloadText(uninstallerPayload) + "an earlier build";
+        writeFile(target + "\\oview.exe", olderViewer);
+        writeFile(target + "\\ovremove.exe", olderUninstaller);
+        std::string entry = regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
+
+        std::string held = target + "\\" + c.file;
+        HANDLE reader = CreateFileA(held.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        boxes.boxes.clear();
+        setTarget(target, true);
+        int rc = runInstallation();
+        char first[16] = "";
+        DWORD read = 0;
+        EXPECT_TRUE(ReadFile(reader, first, 2, &read, nullptr) && read == 2) << "the reader reads on";
+        CloseHandle(reader);
+        if (c.mayUpdate && rc == 0) {
+            EXPECT_TRUE(readFile(target + "\\oview.exe") == payloadText(viewerPayload));
+            EXPECT_TRUE(readFile(target + "\\ovremove.exe") == payloadText(uninstallerPayload));
+        } else {
+            EXPECT_EQ(rc, 9);
+            EXPECT_EQ(onlyMessage(), withPath(kCannotWriteFile, held));
+            EXPECT_TRUE(readFile(target + "\\oview.exe") == olderViewer) << "the earlier viewer changed";
+            EXPECT_TRUE(readFile(target + "\\ovremove.exe") == olderUninstaller) << "the earlier uninstaller changed";
+        }
+        EXPECT_EQ(namesIn(target), (std::vector<std::string>{"oview.exe", "ovremove.exe"}))
+            << "a file under a new name stays";
+        EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), entry);
+        EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
+    }
+}

@@ -198,6 +198,18 @@ struct InstallSweep : testing::Test {
     // When every call after the failing one fails too, deleting a file that
     // was written short fails as well: it may stay then, but only under the
     // message that names it.
+    // The programs of an earlier installation an update goes over, by path;
+    // none for a fresh installation.
+    std::map<std::string, std::string> earlier;
+    bool isEarlierBuild(const std::string& bytes) const {
+        for (const auto& e : earlier) {
+            if (bytes == e.second) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool deletesFail = false;
     std::vector<std::string> leftBefore; // files beside the programs, left by the run before this one
     std::string shown; // the text of the run's message, if it showed one
@@ -226,7 +238,9 @@ struct InstallSweep : testing::Test {
     void expectNothingWrong() {
         for (const auto& file : {std::make_pair(viewer, &viewerBytes), std::make_pair(uninstaller, &uninstallerBytes)}) {
             if (fileExists(file.first) && !shortFileAllowed(cannotFullyWrite(file.first))) {
-                EXPECT_TRUE(readFile(file.first) == *file.second) << file.first << " is not its payload";
+                std::string bytes = readFile(file.first);
+                EXPECT_TRUE(bytes == *file.second || (isEarlierBuild(bytes) && bytes == earlier.at(file.first)))
+                    << file.first << " is neither its payload nor the earlier installation's program";
             }
         }
         // Beside the programs, a probe file ("oviewtmp-" and digits) or a
@@ -243,8 +257,11 @@ struct InstallSweep : testing::Test {
                     EXPECT_EQ(readFile(path), "[temporary]\r\n");
                 }
             } else {
-                ASSERT_TRUE(name.size() == 12 && name.compare(8, 4, ".new") == 0) << "not the installation's: " << name;
-                bool whole = readFile(path) == viewerBytes || readFile(path) == uninstallerBytes;
+                // A program under its new name, or the earlier one kept for putting back.
+                ASSERT_TRUE(name.size() == 12 && (name.compare(8, 4, ".new") == 0 || name.compare(8, 4, ".old") == 0))
+                    << "not the installation's: " << name;
+                std::string bytes = readFile(path);
+                bool whole = bytes == viewerBytes || bytes == uninstallerBytes || isEarlierBuild(bytes);
                 EXPECT_TRUE(whole || shortFileAllowed(cannotFullyWrite(viewer)) ||
                             shortFileAllowed(cannotFullyWrite(uninstaller)))
                     << name << " is neither program whole";
@@ -445,5 +462,78 @@ TEST_F(InstallSweep, UnattendedRunEndsWithAnExitCodeAndNamesTheFailingCall) {
             printf(" exit code %d: %d runs;", c.first, c.second);
         }
         printf("\n");
+    }
+}
+
+// An update over a working installation, every call failing in turn: what
+// does not end installed leaves that installation exactly as it was, its
+// programs, records and links, and no file beside them. Only when every
+// call after the failing one fails too may a program that was already
+// replaced stay new (putting the old one back fails then as well), and a
+// file under a new name stay, whole.
+TEST_F(InstallSweep, AnUpdateThatFailsAnywhereLeavesTheWorkingInstallation) {
+    std::string olderViewer = viewerBytes + "an earlier build";
+    std::string olderUninstaller = uninstallerBytes + "an earlier build";
+    earlier = {{viewer, olderViewer}, {uninstaller, olderUninstaller}};
+    std::string installDir;
+    auto prepare = [&] {
+        startFresh();
+        ASSERT_EQ(pressInstall(target), kInstalled);
+        writeFile(viewer, olderViewer);
+        writeFile(uninstaller, olderUninstaller);
+        ASSERT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &installDir));
+    };
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    std::vector<const char*> calls = cleanRunCalls([&] { return pressInstall(target) == kInstalled; });
+    const int k = (int)calls.size();
+    ASSERT_GT(k, 0);
+
+    for (bool andEveryLater : {false, true}) {
+        const char* mode = andEveryLater ? "and every call after it" : "alone";
+        int outcomes[3] = {0, 0, 0};
+        for (int n = 1; n <= k; n++) {
+            SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(k) + " fails " + mode + ": " +
+                         calls[n - 1]);
+            ASSERT_NO_FATAL_FAILURE(prepare());
+            Outcome outcome;
+            {
+                MessageBoxRecorder boxes;
+                FaultInjector faults;
+                faults.failCall(n, andEveryLater);
+                outcome = pressInstall(target);
+                ASSERT_EQ(faults.nameOf(n), calls[n - 1]) << "the run took another way before call " << n;
+                deletesFail = andEveryLater;
+                shown = boxes.boxes.empty() ? "" : boxes.boxes[0].text;
+                outcomes[outcome]++;
+                expectHandled(outcome, boxes);
+            }
+            if (outcome != kInstalled) {
+                std::string v = readFile(viewer);
+                std::string u = readFile(uninstaller);
+                EXPECT_TRUE(v == olderViewer) << "the working viewer changed";
+                EXPECT_TRUE(u == olderUninstaller || (andEveryLater && u == uninstallerBytes))
+                    << "the working uninstaller changed";
+                std::string data;
+                EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data) && data == installDir);
+                for (const char* name : kUninstallValues) {
+                    EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, name, &data) && data == values[name])
+                        << "uninstall value \"" << name << "\"";
+                }
+                for (const char* link : {"\\Orvel View Demo.lnk", "\\Uninstall Orvel View Demo.lnk"}) {
+                    EXPECT_TRUE(fileExists(commonStartMenuFolder() + link)) << link;
+                }
+                EXPECT_TRUE(fileExists(desktopLink()));
+                if (!andEveryLater) {
+                    EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "a file beside the programs";
+                }
+            }
+            deletesFail = false;
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        printf("update: K = %d calls; call n failing %s: %d %s, %d %s, %d %s\n", k, mode, outcomes[kInstalled],
+               kOutcomeNames[kInstalled], outcomes[kRefused], kOutcomeNames[kRefused], outcomes[kFailed],
+               kOutcomeNames[kFailed]);
     }
 }

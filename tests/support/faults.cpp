@@ -201,6 +201,7 @@ FAILS(getSecurityInfo, Returns<ERROR_ACCESS_DENIED>)
 FAILS(getFileInformationByHandle, Returns<FALSE>)
 FAILS(setEndOfFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>)
 FAILS(getTempPath2W, Returns<0>)
+FAILS(createHardLinkW, Returns<FALSE>)
 
 #undef FAILS
 
