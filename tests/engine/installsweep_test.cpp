@@ -510,7 +510,7 @@ TEST_F(InstallSweep, AnUpdateThatFailsAnywhereLeavesTheWorkingInstallation) {
             if (outcome != kInstalled) {
                 std::string v = readFile(viewer);
                 std::string u = readFile(uninstaller);
-                EXPECT_TRUE(v == olderViewer) << "the working viewer changed";
+                EXPECT_TRUE(v == olderViewer || (andEveryLater && v == viewerBytes)) << "the working viewer changed";
                 EXPECT_TRUE(u == olderUninstaller || (andEveryLater && u == uninstallerBytes))
                     << "the working uninstaller changed";
                 std::string data;

@@ -561,7 +561,8 @@ TEST_F(ProtectionTest, FilesOfOthersInTheTargetStayAsTheyAre) {
         if (c.installs) {
             EXPECT_EQ(install(target, true), 0);
             EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
-            EXPECT_FALSE(fileExists(target + "\\oviewtmp1.exe")) << "the probe's own file went again";
+            EXPECT_EQ(namesIn(target), (std::vector<std::string>{"oview.exe", "oviewtmp.exe", "ovremove.exe"}))
+                << "the probe's own file went again";
         } else {
             EXPECT_EQ(probe(target), kFolderNotWritable);
             EXPECT_EQ(onlyBox(), withPath(kOtherProgramMessage, path));

@@ -173,10 +173,15 @@ struct ProbeTest : testing::Test {
         removeTree("S:\\ovdemo");
     }
 
-    // The probe file was written in full and then deleted.
-    void expectProbeFileWrittenAndGone(const std::string& folder, const char* name = "oviewtmp.exe") {
-        std::string probe = folder + "\\" + name;
-        ASSERT_EQ(removedFiles, std::vector<std::string>{probe});
+    // The probe file, "oviewtmp-" and eight random digits, was written in
+    // full and then deleted.
+    void expectProbeFileWrittenAndGone(const std::string& folder) {
+        ASSERT_EQ(removedFiles.size(), 1u);
+        std::string probe = removedFiles[0];
+        std::string prefix = folder + "\\oviewtmp-";
+        EXPECT_EQ(probe.compare(0, prefix.size(), prefix), 0) << probe;
+        EXPECT_EQ(probe.size(), prefix.size() + 12) << probe;
+        EXPECT_EQ(probe.compare(probe.size() - 4, 4, ".exe"), 0) << probe;
         EXPECT_EQ(contentAtRemoval[0], "[temporary]\r\n");
         EXPECT_FALSE(fileExists(probe));
     }
@@ -224,16 +229,26 @@ TEST_F(ProbeTest, ExistingFolderStaysWithItsFiles) {
     EXPECT_EQ(readFile(target + "\\readme.txt"), "keep me");
 }
 
-TEST_F(ProbeTest, AFileOfTheProbesNameIsNeitherOverwrittenNorRemoved) {
-    // The probe cannot tell a file of its own left over from a user's.
+// Files others put in the folder, under any name the probe once took, never
+// keep an installation out, and stay as they are.
+TEST_F(ProbeTest, FilesOthersPutInTheFolderNeitherBlockItNorChange) {
     std::string target = root + "\\leftover";
     ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
-    writeFile(target + "\\oviewtmp.exe", "someone's, longer than the probe's content");
+    std::vector<std::string> theirs = {"oviewtmp.exe"};
+    for (int i = 1; i <= 9; i++) {
+        theirs.push_back("oviewtmp" + std::to_string(i) + ".exe");
+    }
+    for (const std::string& name : theirs) {
+        writeFile(target + "\\" + name, "someone's, longer than the probe's content");
+    }
     setTarget(target);
     EXPECT_EQ(probeTargetFolder(), 0);
     EXPECT_TRUE(rec.boxes.empty());
-    expectProbeFileWrittenAndGone(target, "oviewtmp1.exe");
-    EXPECT_EQ(readFile(target + "\\oviewtmp.exe"), "someone's, longer than the probe's content");
+    expectProbeFileWrittenAndGone(target);
+    for (const std::string& name : theirs) {
+        EXPECT_EQ(readFile(target + "\\" + name), "someone's, longer than the probe's content") << name;
+    }
+    EXPECT_EQ(namesIn(target).size(), theirs.size());
     EXPECT_TRUE(removedFolders.empty());
 }
 
@@ -293,7 +308,7 @@ TEST_P(ProbeFailureTest, IsRefusedWithTheCompletedFolder) {
     ASSERT_EQ(checkDriveLetter(), 0);
     EXPECT_EQ(probeTargetFolder(), 9);
     expectOneBox(rec, "Cannot write into Installation Path", probeMessage("s:\\ovdemo"));
-    EXPECT_FALSE(fileExists("S:\\ovdemo\\oviewtmp.exe")) << "probe file left behind";
+    EXPECT_EQ(namesIn("S:\\ovdemo"), std::vector<std::string>{}) << "probe file left behind";
     // A refusal leaves no folder that the probe made.
     EXPECT_EQ(removedFolders, c.folderMade ? std::vector<std::string>{"s:\\ovdemo"} : std::vector<std::string>{});
     EXPECT_FALSE(folderExists("S:\\ovdemo"));
