@@ -50,7 +50,8 @@ int checkDriveLetter() {
 }
 
 // Writes and deletes the probe file, only ever as a new file under a fresh
-// name nobody can guess ("oviewtmp-" and random digits): files others put in
+// name nobody can guess (eight random digits and ".exe", no longer than a
+// program's own name, so that the 8-bit calls take its path): files others put in
 // the folder are never touched and can never use up the names. A file that
 // could not be written whole has proved nothing.
 static bool writeProbeFile(const char* folder) {
@@ -60,7 +61,7 @@ static bool writeProbeFile(const char* folder) {
             return false;
         }
         char probePath[kPathSize];
-        int n = snprintf(probePath, sizeof probePath, "%s\\oviewtmp-%.8s.exe", folder, digits);
+        int n = snprintf(probePath, sizeof probePath, "%s\\%.8s.exe", folder, digits);
         if (n <= 0 || n >= (int)sizeof probePath) {
             return false;
         }

@@ -197,7 +197,7 @@ void InstallerSession::expectFilesAndRecords(const std::string& folder) {
     EXPECT_TRUE(readFile(viewer) == payloadText(viewerPayload)) << viewer << " differs from the payload";
     EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload)) << uninstaller << " differs";
     for (const std::string& name : namesIn(folder)) {
-        EXPECT_NE(name.compare(0, 9, "oviewtmp-"), 0) << "the probe's file stays: " << name;
+        EXPECT_FALSE(isProbeFileName(name)) << "the probe's file stays: " << name;
     }
 
     std::string installDir;

@@ -243,7 +243,7 @@ struct InstallSweep : testing::Test {
                     << file.first << " is neither its payload nor the earlier installation's program";
             }
         }
-        // Beside the programs, a probe file ("oviewtmp-" and digits) or a
+        // Beside the programs, a probe file (digits and ".exe") or a
         // program under its new name ("*.new") stays only when deleting it
         // failed, or an earlier run left it so (no run touches it again);
         // a probe file is whole then.
@@ -252,7 +252,7 @@ struct InstallSweep : testing::Test {
                 continue;
             }
             std::string path = target + "\\" + name;
-            if (name.compare(0, 9, "oviewtmp-") == 0) {
+            if (isProbeFileName(name)) {
                 if (!shortFileAllowed(probeMessage())) {
                     EXPECT_EQ(readFile(path), "[temporary]\r\n");
                 }

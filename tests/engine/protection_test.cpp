@@ -96,13 +96,13 @@ BOOL WINAPI recordFolder(LPCSTR path, LPSECURITY_ATTRIBUTES attributes) {
     return osDefaults.createDirectory(path, attributes);
 }
 
-// A new file's name as the test compares it: a probe file is "oviewtmp-*.exe",
+// A new file's name as the test compares it: a probe file is "*.exe",
 // a program written under a new name is "*.new" until it is moved.
 std::string comparedName(const std::string& path) {
     size_t slash = path.rfind('\\');
     std::string name = path.substr(slash + 1);
-    if (name.size() == 21 && name.compare(0, 9, "oviewtmp-") == 0 && name.compare(17, 4, ".exe") == 0) {
-        name = "oviewtmp-*.exe";
+    if (isProbeFileName(name)) {
+        name = "*.exe";
     } else if (name.size() == 12 && name.compare(8, 4, ".new") == 0) {
         name = "*.new";
     }
@@ -486,7 +486,7 @@ TEST_F(ProtectionTest, EachFolderAndProgramIsCreatedWithItsOwnerAndList) {
             expected.push_back(folder + " = " + c.folderList);
         }
         if (c.probeFirst) {
-            expected.push_back(c.target + "\\oviewtmp-*.exe = none");
+            expected.push_back(c.target + "\\*.exe = none");
         }
         // Both programs complete under new names first, then each moved
         // over its place in one step.
@@ -506,7 +506,7 @@ TEST_F(ProtectionTest, EachFolderAndProgramIsCreatedWithItsOwnerAndList) {
 TEST_F(ProtectionTest, TheTargetFolderIsMadeOnceAndNeverMissingInBetween) {
     makeFolders({root});
     ASSERT_EQ(install(target, true), 0);
-    EXPECT_EQ(createdNames(), (std::vector<std::string>{app, target, target + "\\oviewtmp-*.exe",
+    EXPECT_EQ(createdNames(), (std::vector<std::string>{app, target, target + "\\*.exe",
                                                         target + "\\*.new", target + "\\*.new"}));
     EXPECT_TRUE(removedFolders.empty()) << removedFolders[0];
 }

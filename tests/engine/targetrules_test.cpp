@@ -54,7 +54,7 @@ TEST(TargetFolderText, CompletionAndDriveLetterRule) {
         {"E:\\", "E:\\ovdemo", true},        // drive root
         {"a:\\", "a:\\ovdemo", true},
         {"E:\\tools", "E:\\tools", true},
-        {"c:\\app\\ovdemo\\", "c:\\app\\ovdemo", true},
+        {"c:\\app\\ovdemo\\", "c:\\app\\ovdemo\\", true}, // as typed: the installation strips it
         {"E:\\\\", "E:\\ovdemo", true},        // a drive root, once normalised
         {"\\\\server\\share\\ovdemo", "\\\\server\\share\\ovdemo", false},
         {"app\\ovdemo", "app\\ovdemo", false},
@@ -173,15 +173,14 @@ struct ProbeTest : testing::Test {
         removeTree("S:\\ovdemo");
     }
 
-    // The probe file, "oviewtmp-" and eight random digits, was written in
-    // full and then deleted.
+    // The probe file, eight random digits and ".exe", was written in full and
+    // then deleted.
     void expectProbeFileWrittenAndGone(const std::string& folder) {
         ASSERT_EQ(removedFiles.size(), 1u);
         std::string probe = removedFiles[0];
-        std::string prefix = folder + "\\oviewtmp-";
+        std::string prefix = folder + "\\";
         EXPECT_EQ(probe.compare(0, prefix.size(), prefix), 0) << probe;
-        EXPECT_EQ(probe.size(), prefix.size() + 12) << probe;
-        EXPECT_EQ(probe.compare(probe.size() - 4, 4, ".exe"), 0) << probe;
+        EXPECT_TRUE(isProbeFileName(probe.substr(prefix.size()))) << probe;
         EXPECT_EQ(contentAtRemoval[0], "[temporary]\r\n");
         EXPECT_FALSE(fileExists(probe));
     }
@@ -250,6 +249,17 @@ TEST_F(ProbeTest, FilesOthersPutInTheFolderNeitherBlockItNorChange) {
     }
     EXPECT_EQ(namesIn(target).size(), theirs.size());
     EXPECT_TRUE(removedFolders.empty());
+}
+
+// The message shows the folder exactly as completed: typed with trailing
+// backslashes, with one.
+TEST_F(ProbeTest, ARefusalShowsTheFolderWithItsTrailingBackslash) {
+    Override<decltype(os.createDirectory)> cd{os.createDirectory, refuseCreateDirectory};
+    setTarget(root + "\\made\\\\");
+    completeTargetFolder(installerState.targetFolder);
+    EXPECT_EQ(probeTargetFolder(), 9);
+    expectOneBox(rec, "Cannot write into Installation Path", probeMessage(root + "\\made\\"));
+    EXPECT_FALSE(folderExists(root + "\\made"));
 }
 
 TEST_F(ProbeTest, TargetThatIsAFileIsRefusedAndLeftAlone) {
@@ -394,7 +404,8 @@ TEST(TargetFolderText, NormalisedAsWindowsResolvesIt) {
         {"C:\\\\", "C:\\ovdemo"},                      // completed once normalised
         {"C:\\.", "C:\\ovdemo"},
         {"C:\\..\\..", "C:\\ovdemo"},                  // nothing is above the root
-        {"C:\\app/ovdemo/", "C:\\app\\ovdemo"},        // forward slashes after the drive
+        {"C:\\app/ovdemo/", "C:\\app\\ovdemo\\"},      // forward slashes after the drive; one trailing stays
+        {"C:\\app\\ovdemo\\\\\\", "C:\\app\\ovdemo\\"},
         {"C:\\a.\\b..\\.\\c", "C:\\a\\b\\c"},
         {"C:\\a\\...\\b", "C:\\a\\...\\b"},            // dots only: left for the name rules
         {"C:\\new\\..\\app\\ovdemo", "C:\\app\\ovdemo"},
@@ -436,7 +447,8 @@ TEST(TargetFolderText, TwoByteLettersStayWholeInCodePage932) {
     } cases[] = {
         {"C:\\\x83\x5C.", "C:\\\x83\x5C"},
         {"C:\\\x95\x5C\\x\\..", "C:\\\x95\x5C"},
-        {"C:\\\x83\x5C/\x95\x5C\\\\", "C:\\\x83\x5C\\\x95\x5C"},
+        {"C:\\\x83\x5C/\x95\x5C\\\\", "C:\\\x83\x5C\\\x95\x5C\\"},
+        {"C:\\\x83\x5C", "C:\\\x83\x5C"}, // its second byte is no trailing backslash
     };
     for (const Case& c : cases) {
         char folder[64];

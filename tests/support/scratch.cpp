@@ -99,3 +99,7 @@ std::vector<std::string> namesIn(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+bool isProbeFileName(const std::string& name) {
+    return name.size() == 12 && name.find_first_not_of("0123456789abcdef") == 8 && name.compare(8, 4, ".exe") == 0;
+}
