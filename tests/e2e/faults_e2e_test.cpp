@@ -459,8 +459,12 @@ TEST_F(FaultsE2E, AnUpdateOnAFullDriveLeavesTheWorkingInstallation) {
     writeFile(viewer, olderViewer);
     writeFile(uninstaller, olderUninstaller);
 
+    // Room for the new uninstaller beside the installation, not for the viewer.
     ULONGLONG uninstallerUnits = (payloadSize(uninstallerPayload) + unit - 1) / unit;
-    ASSERT_NO_FATAL_FAILURE(leaveFreeOnSmallDrive(uninstallerUnits + 1, unit));
+    ULARGE_INTEGER available, total, free;
+    ASSERT_TRUE(GetDiskFreeSpaceExA("T:\\", &available, &total, &free));
+    ASSERT_GE(available.QuadPart, (uninstallerUnits + 1) * unit) << "T: is too small for this case";
+    writeFile("T:\\filler", std::string((size_t)(available.QuadPart - (uninstallerUnits + 1) * unit), 'f'));
     std::string log = logFile("update.log");
     EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + folder), 112u);
     std::string text = logText(log);
@@ -470,6 +474,11 @@ TEST_F(FaultsE2E, AnUpdateOnAFullDriveLeavesTheWorkingInstallation) {
     std::set<std::string> left;
     listInto(folder, true, &left);
     EXPECT_EQ(left, (std::set<std::string>{viewer, uninstaller})) << "a file beside the programs";
+    // With room again, the update goes ahead.
+    DeleteFileA("T:\\filler");
+    EXPECT_EQ(runUnattended("/S /D=" + folder), 0u);
+    EXPECT_TRUE(readFile(viewer) == payloadText(viewerPayload));
+    EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload));
     std::string command;
     ASSERT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", &command));
     EXPECT_EQ(command, "\"" + uninstaller + "\"");
