@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <string>
@@ -12,9 +13,12 @@
 
 #include "cases.h"
 #include "driver.h"
+#include "helptext.h"
 #include "installcheck.h"
 #include "installersession.h"
+#include "oscalls.h"
 #include "payload.h"
+#include "productlock.h"
 #include "scratch.h"
 #include "winstate.h"
 
@@ -98,12 +102,16 @@ namespace {
 struct RefusedCase {
     const char* name;
     std::string arguments;
-    const char* logged; // a part of the log's text
+    std::string logged; // a part of the log's text
     friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const RefusedCase kRefusedCases[] = {
     {"UnknownSwitch", "/S /QUIET /D=" + kDeep, "not understood: /QUIET"},
+    {"UnknownSwitchBeforeS", "/NOSUCHSWITCH /S /D=" + kDeep, "not understood: /NOSUCHSWITCH"},
+    {"QuoteLeftOpenBeforeS", "/LOG=\"S:\\ovlogs\\a b.log /S /D=" + kDeep, "not understood: /LOG=\"S:\\ovlogs\\a b.log"},
+    {"SwitchAfterTheFolder", "/D=" + kDeep + " /S", "not understood: /D=" + kDeep},
+    {"HandOverIsTheUninstallers", "/S /removefrom \"" + kDeep + "\"", "not understood: /removefrom"},
     {"EmptyFolder", "/S /D=", "not understood: /D="},
     {"RelativeFolder", "/S /D=ovdemo",
      "message \"Wrong Installation Path\":\nInstall path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n"},
@@ -128,6 +136,34 @@ TEST_P(UnattendedRefusedE2E, EndsWith87AndSaysWhyInTheLog) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, UnattendedRefusedE2E, testing::ValuesIn(kRefusedCases), ByCaseName());
 
+TEST_F(UnattendedE2E, WithThePageWordsNotOursAreIgnoredAndOursRead) {
+    const std::string given = kRoot + "\\given folder";
+    std::string log = logFile("page.log");
+    ASSERT_NO_FATAL_FAILURE(open("-ASADMIN /QUIET /LOG=" + log + " /D=" + given));
+    EXPECT_EQ(windowText(item(kFolderField)), given);
+    pressEscape(page);
+    expectExitCode(1602);
+    std::string text = logText(log);
+    EXPECT_TRUE(contains(text, "ignored, not understood: -ASADMIN\n")) << text;
+    EXPECT_TRUE(contains(text, "ignored, not understood: /QUIET\n")) << text;
+}
+
+TEST_F(UnattendedE2E, HelpShowsTheSwitchesAndExitCodesAndDoesNothingElse) {
+    std::string command = "\"" + wineHostPath(OV_INSTALLER) + "\" /? /D=" + kDeep;
+    ASSERT_TRUE(installer.start(command)) << installer.failure;
+    HWND box = installer.waitForMessageBox(kWaitWindow);
+    ASSERT_TRUE(box) << installer.failure;
+    MessageBoxContents shown = readMessageBox(box);
+    EXPECT_EQ(shown.caption, "Orvel View Demo installer");
+    EXPECT_EQ(shown.text, kInstallerHelp);
+    EXPECT_TRUE(hasOnlyOkButton(shown));
+    EXPECT_TRUE(installer.visibleWindows(isMainPage).empty()) << "no page beside it";
+    pressOk(box);
+    expectExitCode(0);
+    expectNothingInstalled();
+    EXPECT_FALSE(folderExists(kRoot));
+}
+
 TEST_F(UnattendedE2E, ViewerInUseEndsWith32) {
     ASSERT_EQ(runUnattended("/S /D=" + kDeep), 0u);
     DrivenProgram viewer;
@@ -149,9 +185,12 @@ TEST_F(UnattendedE2E, ViewerInUseEndsWith32) {
 }
 
 TEST_F(UnattendedE2E, AnotherInstallationRunningEndsWith1618OrAsksToWait) {
-    // What a running installation holds.
-    HANDLE lock = CreateMutexW(nullptr, TRUE, L"Global\\OrvelViewDemoInstallation");
-    ASSERT_TRUE(lock);
+    // What a running installation holds, held by this process.
+    LockTaker holder;
+    ASSERT_EQ(takeProductLock(kLockForInstallation, &holder), kLockTaken);
+    struct LetGo {
+        ~LetGo() { releaseProductLock(); } // also when a check ends the test early
+    } letGo;
     std::string log = logFile("busy.log");
     EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kDeep), 1618u);
     const std::string busy = "Another installation of Orvel View Demo is running.\n\nPlease press the install "
@@ -165,11 +204,45 @@ TEST_F(UnattendedE2E, AnotherInstallationRunningEndsWith1618OrAsksToWait) {
     ASSERT_NO_FATAL_FAILURE(installTo(kDeep));
     ASSERT_NO_FATAL_FAILURE(expectBox(kCannotWriteCaption, busy));
     EXPECT_TRUE(IsWindowVisible(page));
-    ReleaseMutex(lock);
-    CloseHandle(lock);
+    releaseProductLock();
     click(item(kInstallSelected));
     ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
     expectInstalled(kDeep, kUserDesktop);
+}
+
+// A removal holds the same lock: the installation waits for it. Where the
+// lock's name is a global one (a system without private namespaces), a
+// name that another user holds with a list that shuts us out is held too.
+TEST_F(UnattendedE2E, ARemovalOrANameThatShutsUsOutEndsWith1618) {
+    LockTaker holder;
+    ASSERT_EQ(takeProductLock(kLockForRemoval, &holder), kLockTaken);
+    struct LetGo {
+        ~LetGo() { releaseProductLock(); } // also when a check ends the test early
+    } letGo;
+    std::string log = logFile("removal.log");
+    EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kDeep), 1618u);
+    EXPECT_TRUE(contains(logText(log), "Orvel View Demo is being removed.\n\nPlease press the install button "
+                                       "again when the removal has finished."))
+        << logText(log);
+    releaseProductLock();
+    expectNothingInstalled();
+
+    HANDLE boundary = os.createBoundaryDescriptorW(L"probe", 0);
+    if (boundary || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) {
+        os.deleteBoundaryDescriptor(boundary);
+        GTEST_SKIP() << "this system offers private namespaces: no other user can hold the lock's name";
+    }
+    PSECURITY_DESCRIPTOR nobody = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P", SDDL_REVISION_1, &nobody, nullptr));
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nobody, FALSE};
+    HANDLE squatter = CreateMutexW(&sa, FALSE, L"Global\\Tamberlin.OrvelViewDemo.Lock");
+    LocalFree(nobody);
+    ASSERT_TRUE(squatter);
+    log = logFile("squatted.log");
+    EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kDeep), 1618u);
+    EXPECT_TRUE(contains(logText(log), "Another installation of Orvel View Demo is running.")) << logText(log);
+    expectNothingInstalled();
+    CloseHandle(squatter);
 }
 
 TEST_F(UnattendedE2E, PageShowsTheGivenFolderElseTheExistingInstallation) {

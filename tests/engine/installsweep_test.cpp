@@ -57,7 +57,13 @@ void WINAPI oleStays() {}
 // The installer program as a deployment tool starts it, in this process.
 int runUnattended(const std::string& arguments) {
     Override<decltype(os.oleUninitialize)> ole{os.oleUninitialize, oleStays};
-    return WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(arguments.c_str()), SW_SHOWNORMAL);
+    std::string line = "ovinstall.exe " + arguments;
+    wchar_t wide[4096];
+    if (MultiByteToWideChar(CP_ACP, 0, line.c_str(), -1, wide, 4096) <= 0) {
+        ADD_FAILURE() << "the command line does not convert";
+        return -1;
+    }
+    return runInstaller(GetModuleHandleA(nullptr), wide);
 }
 
 bool isExitCode(int code) {
@@ -134,6 +140,12 @@ struct InstallSweep : testing::Test {
         m.insert({kInstallCaption, format("Cannot register the uninstaller:\n%s\nThe programs are installed, but "
                                           "the list of installed programs may not show them.",
                                           uninstaller)});
+        // The lock: its name refused (held by someone), or not made at all.
+        m.insert({"Cannot write into Installation Path",
+                  "Another installation of Orvel View Demo is running.\n\nPlease press the install button again "
+                  "when it has finished."});
+        m.insert({kInstallCaption, "Cannot start the installation: the system could not make the lock that keeps "
+                                   "other installations of Orvel View Demo out."});
         for (const std::string& file : {viewer, uninstaller}) {
             m.insert({kInstallCaption, format("Cannot write file:\n%s\nPlease try a different folder.", file)});
             m.insert({kInstallCaption, cannotFullyWrite(file)});
@@ -434,7 +446,11 @@ TEST_F(InstallSweep, UnattendedRunEndsWithAnExitCodeAndNamesTheFailingCall) {
             }
             if (!andEveryLater) {
                 if (code != kInstallExitInstalled) {
-                    EXPECT_TRUE(code == kInstallExitNoOle || logHoldsAMessage(log))
+                    // The log's name is converted to be checked: that conversion
+                    // failing refuses the name, and the log says so.
+                    bool nameRefused = code == kInstallExitBadCommandLine &&
+                                       log.find("not understood: /LOG= names a file") != std::string::npos;
+                    EXPECT_TRUE(code == kInstallExitNoOle || logHoldsAMessage(log) || nameRefused)
                         << "exit code " << code << " without one of the product's messages:\n" << log;
                 }
                 const char* known = tracedCallName(calls[n - 1]);

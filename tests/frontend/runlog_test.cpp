@@ -81,8 +81,10 @@ struct RunLogTest : testing::Test {
         messagesToLogOnly = false;
         removeTree(root);
     }
-    int run(const std::string& commandLine) {
-        return WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(commandLine.c_str()), SW_SHOWNORMAL);
+    // The installer's run for arguments, as the system hands it the line.
+    int run(const std::string& arguments) {
+        std::wstring line = L"ovinstall.exe " + std::wstring(arguments.begin(), arguments.end());
+        return runInstaller(GetModuleHandleA(nullptr), line.c_str());
     }
 };
 
