@@ -172,7 +172,10 @@ static LRESULT CALLBACK mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     // Users may put files beside the viewer, and every user starts it.
-    loadDllsFromSystemFolderOnly();
+    if (!loadDllsFromSystemFolderOnly()) {
+        MessageBoxA(nullptr, kDllGuardMissingText, kDllGuardCaption, MB_OK | MB_ICONERROR);
+        return 1;
+    }
     const WCHAR* commandLine = argumentsOf(GetCommandLineW());
     WCHAR path[MAX_PATH];
     int nameLength = fileNameFromCommandLine(commandLine, path, MAX_PATH);
