@@ -10,15 +10,17 @@
 const int kItemListSize = 4096;
 
 // Names of items, one a line, in a fixed buffer; items that no longer fit are
-// shown as a closing "...".
+// shown as a closing "...". Wide to the end, so that the report and the log
+// name a path the code page cannot hold with all its letters.
 struct ItemList {
-    char text[kItemListSize];
+    wchar_t text[kItemListSize];
     int count;
     bool full;
 };
 
-void addItem(ItemList* list, const char* item);
 void addItem(ItemList* list, const wchar_t* item);
+// One of the product's own fixed names (registry keys, places), all ASCII.
+void addItem(ItemList* list, const char* item);
 // Adds the items of more, one by one.
 void addItems(ItemList* list, const ItemList& more);
 

@@ -11,7 +11,8 @@
 static const int kLogTextSize = 6 * 4096;
 
 static wchar_t logFile[kPathSize];
-static char kept[kLogTextSize];
+static wchar_t kept[kLogTextSize];
+static bool lost; // a paragraph that could not be read: the log would not say what happened
 
 void setLogFile(const wchar_t* path) {
     size_t len = wcslen(path);
@@ -20,32 +21,47 @@ void setLogFile(const wchar_t* path) {
     }
     wmemcpy(logFile, path, len);
     logFile[len] = L'\0';
-    kept[0] = '\0';
+    kept[0] = L'\0';
+    lost = false;
 }
 
 bool hasLogFile() {
     return logFile[0] != L'\0';
 }
 
-void logText(const char* text) {
-    size_t have = strlen(kept);
-    snprintf(kept + have, sizeof kept - have, "%s%s", have > 0 ? "\n\n" : "", text);
+void logText(const wchar_t* text) {
+    size_t have = wcslen(kept);
+    if (have > 0) {
+        appendWide(kept, kLogTextSize, L"\n\n");
+        have = wcslen(kept);
+    }
+    // Cut where the log is full.
+    size_t len = wcslen(text);
+    if (have + len + 1 > (size_t)kLogTextSize) {
+        len = (size_t)kLogTextSize - have - 1;
+    }
+    wmemcpy(kept + have, text, len);
+    kept[have + len] = L'\0';
 }
 
-// text (code page, lines ended by \n) as UTF-8 with \r\n line ends, written
-// at the file's end.
-static bool writeText(HANDLE file, const char* text) {
+void logText(const char* text) {
     static wchar_t wide[kLogTextSize];
+    if (text[0] != '\0' && os.multiByteToWideChar(CP_ACP, 0, text, -1, wide, kLogTextSize) <= 0) {
+        lost = true;
+        return;
+    }
+    logText(text[0] != '\0' ? wide : L"");
+}
+
+// text (lines ended by \n) as UTF-8 with \r\n line ends, written at the
+// file's end.
+static bool writeText(HANDLE file, const wchar_t* text) {
     static char utf8[3 * kLogTextSize];
     static char lines[3 * kLogTextSize + kLogTextSize]; // with a \r before each \n
-    if (text[0] == '\0') {
+    if (text[0] == L'\0') {
         return true;
     }
-    int n = os.multiByteToWideChar(CP_ACP, 0, text, -1, wide, kLogTextSize);
-    if (n <= 0) {
-        return false;
-    }
-    n = os.wideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, (int)sizeof utf8, nullptr, nullptr);
+    int n = os.wideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, (int)sizeof utf8, nullptr, nullptr);
     if (n <= 0) {
         return false;
     }
@@ -60,8 +76,8 @@ static bool writeText(HANDLE file, const char* text) {
     return os.writeFile(file, lines, (DWORD)len, &written, nullptr) && written == (DWORD)len;
 }
 
-static bool writeTo(DWORD disposition, const char* first, const char* second) {
-    if (!hasLogFile()) {
+static bool writeTo(DWORD disposition, const wchar_t* first, const wchar_t* second) {
+    if (!hasLogFile() || lost) {
         return false;
     }
     HANDLE file = os.createFileW(logFile, disposition == OPEN_EXISTING ? FILE_APPEND_DATA : GENERIC_WRITE,
@@ -80,13 +96,13 @@ static bool writeTo(DWORD disposition, const char* first, const char* second) {
 }
 
 bool writeLog(int exitCode) {
-    char end[48];
-    snprintf(end, sizeof end, "%sExit code: %d\n", kept[0] != '\0' ? "\n\n" : "", exitCode);
+    wchar_t end[48];
+    swprintf(end, sizeof end / sizeof end[0], L"%lsExit code: %d\n", kept[0] != L'\0' ? L"\n\n" : L"", exitCode);
     return writeTo(CREATE_ALWAYS, kept, end);
 }
 
-bool appendToLog(const char* text) {
-    static char paragraph[kLogTextSize];
-    snprintf(paragraph, sizeof paragraph, "\n%s\n", text);
-    return writeTo(OPEN_EXISTING, paragraph, "");
+bool appendToLog(const wchar_t* text) {
+    static wchar_t paragraph[kLogTextSize];
+    swprintf(paragraph, kLogTextSize, L"\n%ls\n", text);
+    return writeTo(OPEN_EXISTING, paragraph, L"");
 }

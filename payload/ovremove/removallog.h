@@ -10,13 +10,14 @@
 void setLogFile(const wchar_t* path);
 bool hasLogFile();
 
-// Keeps text (8-bit, in the system's code page) as the log's next
+// Keeps text (8-bit, in the system's code page, or wide) as the log's next
 // paragraph. Text that no longer fits is cut.
 void logText(const char* text);
+void logText(const wchar_t* text);
 
 // Writes what was kept, then "Exit code: N", creating or replacing the file.
 // False when there is no file or it could not be written.
 bool writeLog(int exitCode);
 
 // Adds text as a further paragraph to the file that writeLog wrote.
-bool appendToLog(const char* text);
+bool appendToLog(const wchar_t* text);

@@ -35,10 +35,10 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
     bool ole = SUCCEEDED(os.oleInitialize(nullptr)); // the links are read through COM
     static RemovalOutcome outcome;
     static RemovalOutcome rest;
-    static char text[kOutcomeTextSize];
+    static wchar_t text[kOutcomeTextSize];
     removeAllButTheUninstaller(folder, ownPath, &outcome);
     int code = removalComplete(outcome) ? kRemoveExitRemoved : kRemoveExitFailed;
-    outcomeText(outcome, text, sizeof text);
+    outcomeText(outcome, text, kOutcomeTextSize);
     logText(text);
     writeLog(code);
     tellResult(args.result, code);
@@ -46,10 +46,10 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
     // The uninstaller that the user started has ended now, or will soon.
     waitForOriginal(args.waitFor);
     removeTheUninstaller(folder, ownPath, &rest);
-    outcomeLists(rest, text, sizeof text);
-    if (text[0] != '\0' && hasLogFile()) {
-        static char late[kOutcomeTextSize + 64];
-        snprintf(late, sizeof late, "Once the uninstaller had ended:\n%s", text);
+    outcomeLists(rest, text, kOutcomeTextSize);
+    if (text[0] != L'\0' && hasLogFile()) {
+        static wchar_t late[kOutcomeTextSize + 64];
+        swprintf(late, sizeof late / sizeof late[0], L"Once the uninstaller had ended:\n%ls", text);
         appendToLog(late);
     }
     if (!isUnattended()) {
@@ -57,9 +57,8 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
         addItems(&outcome.failed, rest.failed);
         addItems(&outcome.unexamined, rest.unexamined);
         addItems(&outcome.kept, rest.kept);
-        outcomeText(outcome, text, sizeof text);
-        os.messageBox(nullptr, text, kUninstallCaption,
-                      MB_OK | (removalComplete(outcome) ? MB_ICONINFORMATION : MB_ICONWARNING));
+        outcomeText(outcome, text, kOutcomeTextSize);
+        showReport(text, MB_OK | (removalComplete(outcome) ? MB_ICONINFORMATION : MB_ICONWARNING));
     }
     if (ole) {
         os.oleUninitialize();

@@ -34,7 +34,9 @@ const char kUsersText[] = "the user's own notes";
 
 std::vector<std::string> lines(const ItemList& list) {
     std::vector<std::string> items;
-    std::string text = list.text;
+    char narrow[kItemListSize * 2];
+    WideCharToMultiByte(CP_ACP, 0, list.text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    std::string text = narrow;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

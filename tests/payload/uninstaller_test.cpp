@@ -948,6 +948,79 @@ std::string logText(const std::string& path) {
     return bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : "<no log>";
 }
 
+// The lines of a box's text as the box holds it, every letter included.
+std::set<std::wstring> wideLinesOf(HWND box) {
+    static wchar_t text[1 << 15];
+    text[0] = L'\0';
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(GetDlgItem(box, 0xFFFF), WM_GETTEXT, sizeof text / sizeof text[0], (LPARAM)text,
+                        SMTO_ABORTIFHUNG, kBoundMs, &copied);
+    std::set<std::wstring> lines;
+    std::wstring all = text;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(L'\n', start);
+        lines.insert(all.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string utf8Of(const std::wstring& text) {
+    char bytes[4 * MAX_PATH];
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
+    return n > 0 ? std::string(bytes) : "<not converted>";
+}
+
+// An installation moved to a folder whose name the code page (1252 here)
+// cannot hold: the report and the log name what was removed with every
+// letter, not bent to near ones (which would name another folder).
+TEST_F(UninstallTest, ReportsAndLogsAFolderTheCodePageLacksWithEveryLetter) {
+    const std::wstring wideRoot(root.begin(), root.end());
+    const std::wstring parent = wideRoot + L"\\\u0141\u00f3d\u017a";
+    const std::wstring moved = parent + L"\\ov";
+    ASSERT_TRUE(CreateDirectoryW(parent.c_str(), nullptr));
+    ASSERT_TRUE(MoveFileW(std::wstring(target.begin(), target.end()).c_str(), moved.c_str()));
+    const std::string log = root + "\\remove.log";
+
+    programs.emplace_back();
+    DrivenProgram& uninstaller = programs.back();
+    ASSERT_TRUE(uninstaller.start(L"\"" + moved + L"\\ovremove.exe\" \"/LOG=" + wideRoot + L"\\remove.log\""))
+        << uninstaller.failure;
+    HWND box = boxOf(uninstaller);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(control(box, IDYES)) << readMessageBox(box).text;
+    pressButton(box, IDYES);
+    EXPECT_EQ(exitOf(uninstaller), 0);
+
+    HWND report = waitForAnyWindow(isUninstallBox, kBoundMs);
+    ASSERT_NE(report, nullptr) << "no report of the removal";
+    programs.emplace_back();
+    DrivenProgram& copy = programs.back();
+    EXPECT_TRUE(copy.adopt(report)) << copy.failure;
+    ASSERT_TRUE(IsWindowUnicode(report));
+    std::set<std::wstring> lines = wideLinesOf(report);
+    pressOk(report);
+    EXPECT_EQ(exitOf(copy), 0);
+    const std::wstring viewer = moved + L"\\oview.exe";
+    const std::wstring own = moved + L"\\ovremove.exe";
+    EXPECT_EQ(lines.count(viewer), 1u) << utf8Of(*lines.begin());
+    EXPECT_EQ(lines.count(own), 1u);
+
+    std::string text = logText(log);
+    EXPECT_TRUE(contains(text, "\r\n" + utf8Of(viewer) + "\r\n")) << text;
+    EXPECT_TRUE(contains(text, "\r\n" + utf8Of(own) + "\r\n")) << text;
+    EXPECT_FALSE(contains(text, "L\xC3\xB3dz")) << text;
+
+    EXPECT_EQ(GetFileAttributesW(viewer.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(waitUntil([&] { return GetFileAttributesW(own.c_str()) == INVALID_FILE_ATTRIBUTES; }, kBoundMs));
+    RemoveDirectoryW(moved.c_str());
+    EXPECT_TRUE(RemoveDirectoryW(parent.c_str())) << "the folder above the installation stays empty";
+}
+
 bool noUninstallBoxShows() {
     return waitForAnyWindow(isUninstallBox, 0) == nullptr;
 }
