@@ -228,6 +228,3 @@ int installTargetFolder() {
     return kInstallExitInstalled;
 }
 
-int runInstallation() {
-    return installTargetFolder() == kInstallExitInstalled ? kResultOk : kResultFailed;
-}

@@ -148,7 +148,7 @@ struct RemovalSweep : testing::Test {
         MessageBoxRecorder boxes;
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
         installerState.desktopIcon = true;
-        ASSERT_EQ(runInstallation(), 0);
+        ASSERT_EQ(installOnly(), 0);
         ASSERT_TRUE(boxes.boxes.empty());
         writeFile(usersFile, kUsersText);
         writeFile(besideFile, kUsersText);

@@ -160,7 +160,7 @@ struct UninstallTest : testing::Test {
         installTool.asAdmin = 0;
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
         installerState.desktopIcon = true;
-        ASSERT_EQ(runInstallation(), 0);
+        ASSERT_EQ(installOnly(), 0);
         ASSERT_TRUE(installBoxes.boxes.empty());
         ASSERT_TRUE(fileExists(userDesktopLink()));
     }
@@ -518,7 +518,7 @@ TEST_F(UninstallTest, NeverRemovesASpecialFolder) {
     removeInstallationTraces(); // the fixture's installation made a desktop link
     ASSERT_TRUE(filesIn(desktop).empty()) << "the test's desktop must start empty";
     snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", desktop.c_str());
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
     ASSERT_EQ(filesIn(desktop), (std::set<std::string>{"oview.exe", "ovremove.exe", "Orvel View Demo.lnk"}));
 
     long copyExit = 0;
@@ -543,7 +543,7 @@ static void installInto(const std::string& folder, const std::string& fixtureRoo
     snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
     installerState.desktopIcon = true;
     installerState.createdFolderCount = 0; // a new run of the installer has made nothing yet
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
 }
 
 // As an installation made before the entry named the folders it created.
@@ -1074,7 +1074,7 @@ TEST_F(UninstallTest, QuietCommandWithNothingToRemoveOrTheViewerRunning) {
 
     // The viewer runs: nothing is removed.
     snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
     std::string document = root + "\\notes.txt";
     writeFile(document, "notes\r\n");
     DrivenProgram& viewerProgram = start("\"" + target + "\\oview.exe\" \"" + document + "\"");
@@ -1162,7 +1162,7 @@ TEST_F(UninstallTest, AnInstallationAndARemovalNeverRunAtOnce) {
     {
         MessageBoxRecorder boxes;
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
-        EXPECT_EQ(installSequence(), kInstallExitBusy);
+        EXPECT_EQ(runInstallation(), kInstallExitBusy);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text,
                   "Orvel View Demo is being removed.\n\nPlease press the install button again when the removal has "
@@ -1206,7 +1206,7 @@ TEST_F(UninstallTest, TheCopyHoldsTheLockAfterTheUninstallerHasEnded) {
     {
         MessageBoxRecorder boxes;
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
-        EXPECT_EQ(installSequence(), kInstallExitBusy);
+        EXPECT_EQ(runInstallation(), kInstallExitBusy);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text.rfind("Orvel View Demo is being removed.", 0), 0u) << boxes.boxes[0].text;
     }
@@ -1246,7 +1246,7 @@ TEST_F(UninstallTest, EachRemovalCopiesToAFolderOfItsOwn) {
     for (int run = 0; run < 2; run++) {
         if (run > 0) {
             snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
-            ASSERT_EQ(runInstallation(), 0);
+            ASSERT_EQ(installOnly(), 0);
         }
         long copyExit = -1;
         std::string report = uninstall(&copyExit);
