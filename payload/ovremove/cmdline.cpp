@@ -7,6 +7,7 @@
 const wchar_t kRemoveFromFlag[] = L"/removefrom";
 const wchar_t kWaitForFlag[] = L"/waitfor";
 const wchar_t kResultFlag[] = L"/result";
+const wchar_t kLogHandleFlag[] = L"/loghandle";
 static const wchar_t kQuietSwitch[] = OV_WIDE(OV_REMOVE_QUIET_SWITCH);
 static const wchar_t kLogSwitch[] = OV_WIDE(OV_REMOVE_LOG_SWITCH);
 
@@ -64,9 +65,14 @@ bool buildCopyCommand(wchar_t* out, int size, const wchar_t* copyPath, const Rem
     decimal(args.waitFor, waitFor);
     wchar_t result[kDecimalSize];
     decimal(args.result, result);
+    wchar_t logHandle[kDecimalSize];
+    decimal(args.logHandle, logHandle);
+    bool handle = args.logHandle != 0;
     bool log = args.logPath[0] != L'\0';
     const wchar_t* parts[] = {L"\"", copyPath, L"\" ", kRemoveFromFlag, L" \"", args.folder, L"\" ", kWaitForFlag,
-                              L" ", waitFor, L" ", kResultFlag, L" ", result, args.quiet ? L" " : L"",
+                              L" ", waitFor, L" ", kResultFlag, L" ", result, handle ? L" " : L"",
+                              handle ? kLogHandleFlag : L"", handle ? L" " : L"", handle ? logHandle : L"",
+                              args.quiet ? L" " : L"",
                               args.quiet ? kQuietSwitch : L"", log ? L" " : L"", log ? kLogSwitch : L"",
                               log ? L"\"" : L"", args.logPath, log ? L"\"" : L""};
     return compose(out, size, parts, (int)(sizeof parts / sizeof parts[0]));
@@ -187,8 +193,11 @@ int parseCommandLine(const wchar_t* cmdLine, RemovalArgs* args) {
             isCopy = true;
             p = nextArg(p, args->folder, kPathSize);
             bad = !p;
-        } else if (wcscmp(word, kWaitForFlag) == 0 || wcscmp(word, kResultFlag) == 0) {
-            unsigned long long* handle = wcscmp(word, kWaitForFlag) == 0 ? &args->waitFor : &args->result;
+        } else if (wcscmp(word, kWaitForFlag) == 0 || wcscmp(word, kResultFlag) == 0 ||
+                   wcscmp(word, kLogHandleFlag) == 0) {
+            unsigned long long* handle = wcscmp(word, kWaitForFlag) == 0  ? &args->waitFor
+                                         : wcscmp(word, kResultFlag) == 0 ? &args->result
+                                                                          : &args->logHandle;
             p = nextArg(p, word, kPathSize);
             bad = !p || !parseHandle(word, handle);
         } else if (startsWithSwitch(word, kQuietSwitch) && word[wcslen(kQuietSwitch)] == L'\0') {
@@ -207,6 +216,7 @@ int parseCommandLine(const wchar_t* cmdLine, RemovalArgs* args) {
         args->folder[0] = L'\0';
         args->waitFor = 0;
         args->result = 0;
+        args->logHandle = 0;
         return kBadCopyStart;
     }
     return isCopy ? kCopyStart : kPlainStart;

@@ -16,6 +16,8 @@ extern const wchar_t kWaitForFlag[];
 // Flag before the handle (decimal) of the pipe through which the copy tells
 // the uninstaller the user started how the removal went.
 extern const wchar_t kResultFlag[];
+// Flag before the handle (decimal) of the log that the uninstaller opened.
+extern const wchar_t kLogHandleFlag[];
 
 // What a command line asks for: the user's switches (/S, /LOG=file) and, for
 // a temporary copy, what the uninstaller handed over.
@@ -25,10 +27,12 @@ struct RemovalArgs {
     wchar_t folder[kPathSize];  // the copy's install folder
     unsigned long long waitFor; // 0 when none was given
     unsigned long long result;  // 0 when none was given
+    unsigned long long logHandle; // 0 when none was given
 };
 
 // "copyPath" /removefrom "folder" /waitfor <handle> /result <handle>, then
-// /S and /LOG="file" as args has them; an empty folder stands for an
+// /loghandle <handle> when args has one, then /S and /LOG="file" as args has
+// them; an empty folder stands for an
 // installation whose folder was not found. Returns false, with out empty,
 // when it does not fit, a path holds a double quote (a path cannot, and a
 // quote would end the argument early) or the folder or the log's path ends

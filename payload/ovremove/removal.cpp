@@ -627,3 +627,8 @@ void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOu
     addItems(&out->unexamined, rest.unexamined);
     addItems(&out->kept, rest.kept);
 }
+
+const wchar_t* plannedFolders(bool* unreadable) {
+    *unreadable = plan.made && plan.created.unknown;
+    return plan.made ? plan.created.list : L"";
+}
