@@ -1907,4 +1907,5 @@ TEST_F(UninstallTest, TheCopysSwitchesRemoveNothingOutsideAHandOver) {
     std::string report = uninstall(&copyExit);
     EXPECT_EQ(copyExit, 0) << report;
     expectInstallationGone();
+    EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }
