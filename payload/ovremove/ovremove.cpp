@@ -91,10 +91,14 @@ static int runCopy(const RemovalArgs& args) {
     }
     keepHandlesPrivate(args);
     useLogHandle(args.logHandle);
-    joinRemoval();
     wchar_t ownPath[kPathSize];
     bool hasOwnPath = ownProgramPath(ownPath, kPathSize);
-    int code = runRemoval(folder, ownPath, args);
+    int code;
+    if (joinRemoval(&code)) {
+        code = runRemoval(folder, ownPath, args);
+    } else {
+        tellResult(args.result, endWith(code)); // the uninstaller that waits ends with it
+    }
     if (hasOwnPath) {
         scheduleOwnDeletion(ownPath);
     }
@@ -128,10 +132,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     absoluteLogPath(&args);
     setLogFile(args.logPath);
-    if (!claimRemoval()) {
-        tell("Orvel View Demo is being removed already.\n\nPlease wait until that removal has finished.",
-             MB_OK | MB_ICONINFORMATION);
-        return endWith(kRemoveExitBusy);
+    int refused = 0;
+    if (!claimRemoval(&refused)) {
+        return endWith(refused);
     }
     return runOriginal(args);
 }

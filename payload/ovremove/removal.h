@@ -34,6 +34,7 @@ struct RemovalOutcome {
     ItemList failed;     // ours, and still there after the attempt
     ItemList unexamined; // could not be examined to tell whether they are ours: left as they are
     ItemList kept;       // folders left in place because they hold other files
+    ItemList elsewhere;  // folders the record names that are neither the installation's nor above it: left in place
     ItemList others; // records left in place: they name another installation
     wchar_t otherFolder[kPathSize]; // that installation's folder
 };
@@ -63,6 +64,6 @@ void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, R
 void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
 
 // After the first step: the folders that the second may remove, as the
-// installation's record names them (innermost first, '|' between); "" with
-// *unreadable set when the record is there but could not be read.
+// installation's record names them (innermost first, separated as the record
+// is); "" with *unreadable set when the record is there but could not be read.
 const wchar_t* plannedFolders(bool* unreadable);

@@ -72,11 +72,11 @@ static Answer holdsOtherFiles(const wchar_t* folder, const wchar_t* keep) {
     return others;
 }
 
-// Whether the record's list (innermost first, '|' between) names folder.
+// Whether the record's list (innermost first, separated) names folder.
 static bool listNames(const wchar_t* list, const wchar_t* folder) {
     size_t want = wcslen(folder);
     for (const wchar_t* item = list; *item;) {
-        const wchar_t* end = wcschr(item, L'|');
+        const wchar_t* end = wcschr(item, (wchar_t)OV_CREATED_FOLDERS_SEPARATOR);
         size_t len = end ? (size_t)(end - item) : wcslen(item);
         if (len == want && CompareStringOrdinal(item, (int)len, folder, (int)want, TRUE) == CSTR_EQUAL) {
             return true;
