@@ -147,11 +147,21 @@ static bool pipeToChild(HANDLE* readEnd, HANDLE* writeEnd, PipeEnd childEnd) {
 
 // Room for the attribute list of one attribute (a few dozen bytes).
 static const SIZE_T kAttributeListSize = 256;
+// The pause before a start that failed for a passing reason is tried again.
+static const DWORD kStartAgainMs = 500;
+
+// A start that failed before the program ran, for a reason that passes: an
+// on-access scanner of Windows may still hold a program just written, and
+// Wine under load now and then fails to set up a new process.
+static bool passingStartFailure(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_INTERNAL_ERROR;
+}
 
 // Starts program with exactly the handles in inherit (count, each one
 // inheritable), none of the others this process may hold, and no standard
 // handles but stdIn (null for none): a tool that reads this process's output
 // sees its end when this process ends, not when a program it started does.
+// A start that failed for a passing reason is tried once more.
 static bool startWithHandles(const wchar_t* program, wchar_t* command, HANDLE* inherit, int count, DWORD flags,
                              const wchar_t* workDir, HANDLE stdIn, PROCESS_INFORMATION* pi) {
     alignas(16) unsigned char listBytes[kAttributeListSize];
@@ -169,10 +179,20 @@ static bool startWithHandles(const wchar_t* program, wchar_t* command, HANDLE* i
         si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
         si.StartupInfo.hStdInput = stdIn;
         si.lpAttributeList = list;
-        started = os.createProcessW(program, command, nullptr, nullptr, TRUE, flags | EXTENDED_STARTUPINFO_PRESENT,
-                                    nullptr, workDir, &si.StartupInfo, pi);
+        for (int attempt = 0; attempt < 2 && !started; attempt++) {
+            if (attempt > 0) {
+                if (!passingStartFailure(GetLastError())) {
+                    break;
+                }
+                Sleep(kStartAgainMs);
+            }
+            started = os.createProcessW(program, command, nullptr, nullptr, TRUE,
+                                        flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, workDir, &si.StartupInfo, pi);
+        }
     }
+    DWORD error = started ? 0 : GetLastError();
     DeleteProcThreadAttributeList(list);
+    SetLastError(error);
     return started;
 }
 
@@ -316,6 +336,7 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
     // The copy works from the temporary folder too.
     bool started = reader && buildCopyCommand(command, kCommandSize, copy, args) &&
                    startWithHandles(copy, command, inherit, inherited, 0, tempDir, nullptr, &pi);
+    DWORD startError = started ? 0 : GetLastError();
     CloseHandle(held);
     for (int i = 0; i < inherited; i++) {
         CloseHandle(inherit[i]); // the copy holds its own now; the pipe ends when the copy's end closes
@@ -330,7 +351,8 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
         }
         removeCopy(copy, copyFolder);
         displayText(copy, shown, sizeof shown);
-        return showUninstallError("Cannot start the removal: the uninstaller could not be started from\n%s", shown);
+        return showUninstallError("Cannot start the removal: the uninstaller could not be started from\n%s\n(error %lu)",
+                                  shown, startError);
     }
     CloseHandle(pi.hThread);
     CopysEnd end = waitForTheCopy(reader, pi.hProcess);

@@ -10,6 +10,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <list>
 #include <set>
 #include <string>
@@ -86,14 +87,33 @@ std::string evidence(const std::string& what) {
     return "; evidence in " + saveEvidence(testName() + "-" + what);
 }
 
-// The program's exit code, or -1 (with evidence saved) when it did not end
-// within the bound.
+// The program's exit code, once it has ended; -1 (with evidence saved) when
+// it did not end within the bound. A box it shows instead of ending (an error
+// it tells the user of, which nobody answers) fails the test at once with its
+// text, and is answered. A box that shows already (one just answered, still
+// closing) is not one.
 long exitOf(DrivenProgram& program) {
-    DWORD code = 0;
-    if (WaitForSingleObject(program.info.hProcess, kBoundMs) == WAIT_TIMEOUT) {
+    std::vector<HWND> answered = program.visibleWindows(isUninstallBox);
+    HWND box = nullptr;
+    waitUntil(
+        [&] {
+            box = nullptr;
+            for (HWND w : program.visibleWindows(isUninstallBox)) {
+                if (std::find(answered.begin(), answered.end(), w) == answered.end()) {
+                    box = w;
+                }
+            }
+            return box || !program.running();
+        },
+        kBoundMs);
+    if (box) {
+        ADD_FAILURE() << "instead of ending, the program shows: " << readMessageBox(box).text;
+        pressOk(box);
+    } else if (program.running()) {
         ADD_FAILURE() << "the program did not end" << evidence("no-end");
     }
-    return program.waitForExit(0, &code) ? (long)code : -1;
+    DWORD code = 0;
+    return program.waitForExit(box ? kBoundMs : 0, &code) ? (long)code : -1;
 }
 
 // The uninstaller's box of program, once it shows; null (and the program
