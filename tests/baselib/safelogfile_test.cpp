@@ -75,8 +75,10 @@ bool logInto(const std::string& path, const std::string& text) {
 TEST(SafeLogFile, WritesOnlyIntoAFileOfItsOwn) {
     std::string root = freshScratchPath("safelog");
     // Links that lead nowhere are taken away as the host takes them.
+    // The host's program runs on its own: done once the folder is gone.
     auto removeAll = [&] {
-        return onUnixName("Z:\\bin\\rm", "-rf", root) && soon([&] { return !namesSomething(root); });
+        return !namesSomething(root) ||
+               (onUnixName("Z:\\bin\\rm", "-rf", root) && soon([&] { return !namesSomething(root); }));
     };
     ASSERT_TRUE(removeAll());
     ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
