@@ -1484,6 +1484,7 @@ struct HandOverTest : testing::Test {
     std::string ownBytes = std::string("MZ the uninstaller's bytes ") + std::string(100000, 'x');
     RemovalArgs request = {};
     MessageBoxRecorder boxes;
+    std::set<std::string> copiesBeforeTest = temporaryCopies();
 
     void SetUp() override {
         seen = HandOverSeen();
@@ -1595,6 +1596,69 @@ BOOL WINAPI startAsTheCopy(LPCWSTR app, LPWSTR command, LPSECURITY_ATTRIBUTES, L
 }
 
 } // namespace
+
+namespace {
+
+// The copy's start fails first with failedWith, then (unless always) starts.
+DWORD failedWith;
+bool failsAlways;
+int startsTried;
+BOOL WINAPI startAfterAFailure(LPCWSTR app, LPWSTR command, LPSECURITY_ATTRIBUTES pa, LPSECURITY_ATTRIBUTES ta,
+                               BOOL inherit, DWORD flags, LPVOID env, LPCWSTR dir, LPSTARTUPINFOW si,
+                               LPPROCESS_INFORMATION pi) {
+    if (++startsTried == 1 || failsAlways) {
+        SetLastError(failedWith);
+        return FALSE;
+    }
+    return startAsTheCopy(app, command, pa, ta, inherit, flags, env, dir, si, pi);
+}
+
+} // namespace
+
+// A start that failed before the copy ran, for a reason that passes (Wine
+// under load, a scanner that still reads the program just written), is tried
+// once more; any other failure, or a second one, tells the user with its
+// code.
+TEST_F(HandOverTest, AStartThatFailedForAPassingReasonIsTriedOnceMore) {
+    Override<decltype(os.createProcessW)> p{os.createProcessW, startAfterAFailure};
+    struct Case {
+        DWORD error;
+        bool always;
+        int code;
+        int tries;
+    } cases[] = {
+        {ERROR_INTERNAL_ERROR, false, kRemoveExitRemoved, 2},
+        {ERROR_SHARING_VIOLATION, false, kRemoveExitRemoved, 2},
+        {ERROR_INTERNAL_ERROR, true, kRemoveExitFailed, 2},
+        {ERROR_ACCESS_DENIED, false, kRemoveExitFailed, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.error) + (c.always ? ", always" : ", once"));
+        failedWith = c.error;
+        failsAlways = c.always;
+        startsTried = 0;
+        startsSeen = 0;
+        boxes.boxes.clear();
+        bool told = false;
+        EXPECT_EQ(handOver(&told), c.code);
+        EXPECT_EQ(startsTried, c.tries);
+        if (c.code == kRemoveExitRemoved) {
+            EXPECT_TRUE(told);
+            EXPECT_TRUE(boxes.boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text.rfind("Cannot start the removal: the uninstaller could not be started", 0),
+                      0u);
+            EXPECT_TRUE(contains(boxes.boxes[0].text, "(error " + std::to_string(c.error) + ")"))
+                << boxes.boxes[0].text;
+        }
+        for (const std::string& name : temporaryCopies()) {
+            if (!copiesBeforeTest.count(name)) {
+                removeTree(tempFolder() + name);
+            }
+        }
+    }
+}
 
 // Every platform call of the hand-over failing in turn: it ends with the
 // copy telling its code, or with 1603 and one of its messages, and never
