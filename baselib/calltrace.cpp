@@ -191,14 +191,16 @@ FAILS(terminateProcess, FalseOrNull)
 FAILS(queryFullProcessImageNameW, FalseOrNull)
 FAILS(setCurrentDirectoryW, FalseOrNull)
 FAILS(getFileType, Equals<FILE_TYPE_UNKNOWN>) // with no error: a handle of an unknown kind
-FAILS(getFileInformationByHandle, FalseOrNull)
-FAILS(getSecurityInfo, ErrorCode)
-FAILS(setEndOfFile, FalseOrNull)
 FAILS(getFinalPathNameByHandleW, FalseOrNull)
 FAILS(shGetKnownFolderPath, FailedHresult)
 FAILS(regDeleteTree, RegistryStatus)
 FAILS(findFirstFileW, InvalidHandle)
 FAILS(findNextFileW, Left) // its "failure" ends every listing
+FAILS(getSecurityInfo, ErrorCode)
+FAILS(getFileInformationByHandle, FalseOrNull)
+FAILS(setEndOfFile, FalseOrNull)
+FAILS(getTempPath2W, FalseOrNull)
+FAILS(createHardLinkW, FalseOrNull)
 
 #undef FAILS
 

@@ -1,15 +1,19 @@
-// A log at a name the caller gives: a name in a folder that other users may
-// write to (the temporary folder of the system, a shared log folder), where
-// one of them could have put a link to a file of theirs, or to one of the
-// system's, so that an elevated program would write over it.
+// Log files that an elevated run opens where other users may have put
+// something first: a file of theirs, or a link to one, is never written.
 #pragma once
 
 #include <windows.h>
 
-// Opens path for a new log, kept open by the caller from start to end: a link
-// at its last name is never followed, and an existing file there is used
-// (emptied) only when it is a plain file on a disk, with one name, that the
-// running user or the Administrators group owns. INVALID_HANDLE_VALUE when
-// the name is refused or cannot be opened: then no log is written. The
-// handle writes, shares reading only and is not inherited.
-HANDLE openSafeLogFile(const wchar_t* path);
+// Opens the log file a caller named. A new file is made at path; a link at
+// its last name is never followed; an existing file is used (and emptied)
+// only when it is a plain file with one name whose owner is the running
+// user, SYSTEM or the Administrators group. INVALID_HANDLE_VALUE otherwise:
+// the run then writes no log, and the file stays as it was.
+HANDLE openNamedLogFile(const wchar_t* path);
+
+// Makes a new log file in the temporary folder of the running user (for
+// SYSTEM, where Windows has it, the one only SYSTEM and administrators may
+// write), named prefix, random digits and ".log", never opened over anything
+// that is there. Its name goes to path (size letters). INVALID_HANDLE_VALUE
+// when none could be made.
+HANDLE createNewLogFile(const wchar_t* prefix, wchar_t* path, int size);

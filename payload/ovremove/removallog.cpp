@@ -29,7 +29,7 @@ static bool writeBytes(const char* bytes, DWORD size) {
 
 void setLogFile(const wchar_t* path) {
     closeLog();
-    logFile = openSafeLogFile(path);
+    logFile = path[0] != L'\0' ? openNamedLogFile(path) : INVALID_HANDLE_VALUE;
     // A byte order mark, so that every editor reads the file as UTF-8.
     static const char kMark[] = "\xEF\xBB\xBF";
     if (logFile != INVALID_HANDLE_VALUE && !writeBytes(kMark, 3)) {

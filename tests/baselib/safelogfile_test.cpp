@@ -60,7 +60,7 @@ bool namesSomething(const std::string& path) {
 // Opens path as a log and writes text; false when the log was refused.
 bool logInto(const std::string& path, const std::string& text) {
     std::wstring wide(path.begin(), path.end());
-    HANDLE log = openSafeLogFile(wide.c_str());
+    HANDLE log = openNamedLogFile(wide.c_str());
     if (log == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -107,7 +107,7 @@ TEST(SafeLogFile, WritesOnlyIntoAFileOfItsOwn) {
     // A folder, and no name at all.
     ASSERT_TRUE(CreateDirectoryA((root + "\\folder.log").c_str(), nullptr));
     EXPECT_FALSE(logInto(root + "\\folder.log", "the log"));
-    EXPECT_EQ(openSafeLogFile(L""), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(openNamedLogFile(L""), INVALID_HANDLE_VALUE);
 
     // A file that another user owns (this needs root to hand it over).
     std::string theirs = root + "\\theirs.log";

@@ -206,15 +206,18 @@ FAILS(terminateProcess, Returns<FALSE>)
 FAILS(queryFullProcessImageNameW, Returns<FALSE, ERROR_INVALID_HANDLE>)
 FAILS(setCurrentDirectoryW, Returns<FALSE>)
 FAILS(getFileType, Returns<FILE_TYPE_UNKNOWN, ERROR_INVALID_HANDLE>)
-FAILS(getFileInformationByHandle, Returns<FALSE>)
-FAILS(getSecurityInfo, Returns<ERROR_ACCESS_DENIED>)
-FAILS(setEndOfFile, Returns<FALSE>)
 
 FAILS(getFinalPathNameByHandleW, Returns<0>)
 FAILS(shGetKnownFolderPath, ReturnsNone<E_ACCESSDENIED, 3>)
 FAILS(regDeleteTree, Returns<ERROR_ACCESS_DENIED>)
 FAILS(findFirstFileW, ReturnsInvalidHandle)
 FAILS(findNextFileW, Returns<FALSE>)
+
+FAILS(getSecurityInfo, Returns<ERROR_ACCESS_DENIED>)
+FAILS(getFileInformationByHandle, Returns<FALSE>)
+FAILS(setEndOfFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>)
+FAILS(getTempPath2W, Returns<0>)
+FAILS(createHardLinkW, Returns<FALSE>)
 
 #undef FAILS
 
