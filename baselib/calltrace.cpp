@@ -162,6 +162,13 @@ FAILS(shGetPathFromIDListW, FalseOrNull)
 FAILS(wideCharToMultiByte, FalseOrNull)
 FAILS(writeFile, FalseOrNull)
 FAILS(createMutexW, FalseOrNull)
+FAILS(createBoundaryDescriptorW, FalseOrNull)
+FAILS(addSidToBoundaryDescriptor, FalseOrNull)
+FAILS(deleteBoundaryDescriptor, Left) // releases
+FAILS(createPrivateNamespaceW, FalseOrNull)
+FAILS(openPrivateNamespaceW, FalseOrNull)
+FAILS(closePrivateNamespace, Left) // releases
+FAILS(openMutexW, Left) // "not there" is its answer: nobody of that kind holds the lock
 FAILS(getACP, Left) // cannot fail
 FAILS(createDirectoryW, FalseOrNull)
 FAILS(dialogBoxParamW, Equals<-1>)
@@ -180,6 +187,11 @@ FAILS(shGetKnownFolderPath, FailedHresult)
 FAILS(regDeleteTree, RegistryStatus)
 FAILS(findFirstFileW, InvalidHandle)
 FAILS(findNextFileW, Left) // its "failure" ends every listing
+FAILS(getSecurityInfo, ErrorCode)
+FAILS(getFileInformationByHandle, FalseOrNull)
+FAILS(setEndOfFile, FalseOrNull)
+FAILS(getTempPath2W, FalseOrNull)
+FAILS(createHardLinkW, FalseOrNull)
 
 #undef FAILS
 

@@ -127,6 +127,17 @@ void InstallerSession::expectBox(const std::string& caption, const std::string& 
 DWORD InstallerSession::runUnattended(const std::string& arguments) {
     std::string command = "\"" + wineHostPath(OV_INSTALLER) + "\" " + arguments;
     EXPECT_TRUE(installer.start(command)) << installer.failure;
+    return watchUnattendedRun();
+}
+
+DWORD InstallerSession::runUnattended(const std::wstring& arguments) {
+    std::string program = wineHostPath(OV_INSTALLER);
+    EXPECT_TRUE(installer.start(L"\"" + std::wstring(program.begin(), program.end()) + L"\" " + arguments))
+        << installer.failure;
+    return watchUnattendedRun();
+}
+
+DWORD InstallerSession::watchUnattendedRun() {
     std::string shown;
     bool ended = waitUntil(
         [&] {
@@ -196,7 +207,9 @@ void InstallerSession::expectFilesAndRecords(const std::string& folder) {
     std::string uninstaller = folder + "\\ovremove.exe";
     EXPECT_TRUE(readFile(viewer) == payloadText(viewerPayload)) << viewer << " differs from the payload";
     EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload)) << uninstaller << " differs";
-    EXPECT_FALSE(fileExists(folder + "\\oviewtmp.exe"));
+    for (const std::string& name : namesIn(folder)) {
+        EXPECT_FALSE(isProbeFileName(name)) << "the probe's file stays: " << name;
+    }
 
     std::string installDir;
     EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &installDir));

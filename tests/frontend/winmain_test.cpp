@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "capture.h"
+#include "dllguard.h"
+#include "messagebox.h"
+#include "scratch.h"
 #include "cases.h"
 #include "frontend.h"
 #include "installerstate.h"
@@ -100,7 +103,12 @@ struct WinMainTest : testing::Test {
         installerState.nextStep = 0;
         installTool.asAdmin = 0;
     }
-    int run(const char* commandLine) { return WinMain(instance, nullptr, const_cast<char*>(commandLine), SW_SHOWNORMAL); }
+    // The installer's run for arguments, as the system hands it the line.
+    int run(const std::string& arguments) {
+        std::wstring line = L"\"C:\\Users\\Jo\\Downloads\\ovinstall.exe\" " +
+                            std::wstring(arguments.begin(), arguments.end());
+        return runInstaller(instance, line.c_str());
+    }
 };
 
 } // namespace
@@ -135,18 +143,24 @@ const AsAdminCase kAsAdminCases[] = {
     {"Alone", "-asadmin", 1},
     {"FollowedByLetters", "-asadminX", 1},
     {"FollowedBySwitch", "-asadmin /NODESKTOPICON", 1},
+    {"FollowedByWord", "-asadmin more", 1},
     {"EmptyCommandLine", "", 0},
-};
-
-// Anything else on the command line that is no switch of ours ends the run
-// with 87 before a page is shown; a person at it is told which.
-const AsAdminCase kNotUnderstoodCases[] = {
+    // With the page, words that are not ours are ignored: it still opens.
     {"InCapitals", "-ASADMIN", 0},
     {"WithSlash", "/asadmin", 0},
     {"CutShort", "-asadmi", 0},
     {"NotFirst", "other -asadmin", 0},
-    {"FollowedByWord", "-asadmin more", 1},
     {"EmptyLog", "/LOG=", 0},
+};
+
+// Unattended, anything not understood ends the run with 87 before anything
+// else happens, and no box is shown.
+const AsAdminCase kNotUnderstoodCases[] = {
+    {"InCapitals", "/S -ASADMIN", 0},
+    {"UnknownSwitchBeforeS", "/NOSUCHSWITCH /S /D=C:\\x", 0},
+    {"EmptyLog", "/S /LOG=", 0},
+    {"QuoteLeftOpen", "/LOG=\"C:\\a b.log /S /D=C:\\x", 0},
+    {"WordAfterAsAdmin", "-asadmin more /S", 0},
 };
 
 struct WinMainAsAdminTest : WinMainTest, testing::WithParamInterface<AsAdminCase> {};
@@ -164,18 +178,39 @@ TEST_P(WinMainAsAdminTest, SwitchIsACaseSensitivePrefixOfTheCommandLine) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_P(WinMainNotUnderstoodTest, EndsWith87AndNamesTheSwitch) {
+TEST_P(WinMainNotUnderstoodTest, EndsWith87WithoutABoxOrAPage) {
     const AsAdminCase& c = GetParam();
     EXPECT_EQ(run(c.commandLine), 87);
     EXPECT_TRUE(pageCalls.empty());
     EXPECT_EQ(installTool.isAsAdmin(), 0);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].caption, "Error");
-    std::string named = std::string(c.commandLine).substr(c.asAdmin ? 9 : 0);
-    named = named.substr(0, named.find(' '));
-    EXPECT_EQ(boxes.boxes[0].text, "This command-line switch is not understood:\n" + named);
-    EXPECT_EQ(boxes.boxes[0].owner, nullptr);
-    EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_OK));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(errorSink, nullptr) << "nothing after the reading runs";
+}
+
+TEST_F(WinMainTest, HelpShowsTheSwitchesAndExitCodesAndEndsWith0) {
+    for (const char* line : {"/?", "/HELP", "-asadmin /? /D=C:\\x"}) {
+        SCOPED_TRACE(line);
+        boxes.boxes.clear();
+        EXPECT_EQ(run(line), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, "Orvel View Demo installer");
+        const std::string& text = boxes.boxes[0].text;
+        for (const char* part : {"\n/S: ", "\n/D=folder: ", "\n/NODESKTOPICON: ", "\n/LOG=file: ", "\n-asadmin: ",
+                                 "\n0\tinstalled", "\n87\tthe command line is not understood",
+                                 "\n1618\tanother installation"}) {
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+        }
+        EXPECT_EQ(boxes.boxes[0].owner, nullptr);
+        EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_OK));
+        EXPECT_TRUE(pageCalls.empty());
+        EXPECT_EQ(installTool.isAsAdmin(), 0);
+        EXPECT_EQ(oleUninitializeCalls, 0) << "nothing else happens";
+    }
+    // Unattended, not even that box.
+    boxes.boxes.clear();
+    EXPECT_EQ(run("/S /?"), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(pageCalls.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, WinMainNotUnderstoodTest, testing::ValuesIn(kNotUnderstoodCases),
@@ -279,7 +314,9 @@ TEST_F(WinMainTest, DllBesideTheProgramIsNeverLoaded) {
     FreeLibrary(found);
 
     oleResult = E_FAIL; // the earliest way out of the entry point
-    EXPECT_EQ(run(""), 9);
+    // The entry point itself, on this process's own command line (the test
+    // filter's words are not the installer's: with the page they are ignored).
+    EXPECT_EQ(WinMain(instance, nullptr, nullptr, SW_SHOWNORMAL), 9);
     HMODULE again = LoadLibraryA("ovplanted.dll");
     EXPECT_EQ(again, nullptr);
     if (again) {
@@ -287,4 +324,26 @@ TEST_F(WinMainTest, DllBesideTheProgramIsNeverLoaded) {
     }
     EXPECT_NE(LoadLibraryA("version.dll"), nullptr) << "system DLLs still load";
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+}
+
+// A system without SetDefaultDllDirectories would load a DLL put beside the
+// installer in place of the system's: the installer says which update is
+// missing, shows no page and ends with 1603; unattended, only the log says so.
+TEST_F(WinMainTest, WithoutTheDllSearchRuleTheInstallerRefusesToStart) {
+    Override<const char*> lacking{dllGuardCall, "SetDefaultDllDirectoriesOfNoSystem"};
+    EXPECT_EQ(run(""), 1603);
+    EXPECT_TRUE(pageCalls.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Orvel View Demo");
+    EXPECT_NE(boxes.boxes[0].text.find("KB2533623"), std::string::npos) << boxes.boxes[0].text;
+
+    boxes.boxes.clear();
+    std::string log = freshScratchPath("dllguard.log");
+    EXPECT_EQ(run(("/S /LOG=\"" + log + "\"").c_str()), 1603);
+    messagesToLogOnly = false;
+    EXPECT_TRUE(boxes.boxes.empty());
+    std::string text = readFile(log);
+    EXPECT_NE(text.find("KB2533623"), std::string::npos) << text;
+    EXPECT_NE(text.find("exit code 1603"), std::string::npos) << text;
+    removeTree(log);
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <sddl.h>
 #include <shlobj.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -17,6 +18,7 @@
 #include "cmdline.h"
 #include "driver.h"
 #include "exitcodes.h"
+#include "helptext.h"
 #include "faults.h"
 #include "fileinuse.h"
 #include "handover.h"
@@ -29,6 +31,7 @@
 #include "oscalls.h"
 #include "override.h"
 #include "payload.h"
+#include "productlock.h"
 #include "scratch.h"
 #include "winstate.h"
 
@@ -652,6 +655,48 @@ TEST_F(UninstallTest, RemovesOnlyTheFoldersTheInstallationCreated) {
     }
 }
 
+// The record is only text in the registry: of the folders it names, only the
+// installation's own folder and those above it go, compared as the file
+// system resolves them. An empty folder elsewhere stays, and the report says
+// why; a drive root goes unnamed.
+TEST_F(UninstallTest, RemovesOnlyRecordedFoldersThatHoldTheInstallation) {
+    removeInstallationTraces();
+    std::string outer = root + "\\outer";
+    std::string deep = outer + "\\inner";
+    installInto(deep, target);
+    std::string elsewhere = root + "\\empty project";
+    std::string beside = outer + "-beside";
+    for (const std::string& folder : {elsewhere, beside}) {
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    }
+    // The installation's folder under another text that leads to it.
+    std::string sameByAnotherName = outer + "\\.\\inner\\";
+    std::string record = sameByAnotherName + "|" + elsewhere + "|" + beside + "|" + outer + "|S:";
+    HKEY h;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &h), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(h, "CreatedFolders", 0, REG_SZ, (const BYTE*)record.c_str(), (DWORD)record.size() + 1),
+              ERROR_SUCCESS);
+    RegCloseKey(h);
+
+    long copyExit = -1;
+    std::string report = uninstall(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    EXPECT_FALSE(folderExists(deep));
+    EXPECT_FALSE(folderExists(outer));
+    EXPECT_TRUE(folderExists(elsewhere));
+    EXPECT_TRUE(folderExists(beside));
+    EXPECT_EQ(section(report, "Left in place, because they are neither the installation's folder nor a folder above "
+                              "it:"),
+              (std::set<std::string>{elsewhere, beside}))
+        << report;
+    std::set<std::string> removed = section(report, "Removed:");
+    EXPECT_EQ(removed.count(sameByAnotherName), 1u) << report;
+    EXPECT_EQ(removed.count(outer), 1u) << report;
+    EXPECT_FALSE(contains(report, "S:\n")) << report;
+    RemoveDirectoryA(elsewhere.c_str());
+    RemoveDirectoryA(beside.c_str());
+}
+
 // Installed into the Start menu's own folder of our name: that folder is
 // the installation's and the Start menu's at once, and is named once.
 TEST_F(UninstallTest, NamesAFolderOnce) {
@@ -972,6 +1017,43 @@ TEST_F(UninstallTest, QuietCommandWithNothingToRemoveOrTheViewerRunning) {
     EXPECT_EQ(temporaryCopies(), copiesBefore) << "nothing was handed over";
 }
 
+// The command line is read as the installer reads it: unattended, a word it
+// does not understand ends the run with 87 and nothing removed; otherwise it
+// is ignored. /? shows the switches and the exit codes, and nothing else.
+TEST_F(UninstallTest, CommandLineReadAsTheInstallerReadsIt) {
+    std::string log = root + "\\my logs\\remove.log";
+    ASSERT_TRUE(CreateDirectoryA((root + "\\my logs").c_str(), nullptr));
+    DrivenProgram& quiet = start(uninstallCommand() + " /NOSUCHSWITCH /S /LOG=" + log);
+    EXPECT_EQ(exitOf(quiet), 87);
+    expectInstallationWhole();
+    EXPECT_EQ(logText(log), "Not understood, so nothing was removed:\r\n/NOSUCHSWITCH\r\n\r\nExit code: 87\r\n");
+    EXPECT_TRUE(noUninstallBoxShows());
+    EXPECT_EQ(temporaryCopies(), copiesBefore) << "nothing was handed over";
+
+    for (const char* help : {" /?", " /HELP /LOG="}) {
+        SCOPED_TRACE(help);
+        DrivenProgram& helped = start(uninstallCommand() + help + (help[2] == 'H' ? log : ""));
+        HWND box = boxOf(helped);
+        ASSERT_NE(box, nullptr);
+        MessageBoxContents shown = readMessageBox(box);
+        EXPECT_EQ(shown.caption, "Orvel View Demo Uninstall");
+        EXPECT_EQ(shown.text, kUninstallerHelp);
+        pressOk(box);
+        EXPECT_EQ(exitOf(helped), 0);
+        expectInstallationWhole();
+    }
+    EXPECT_EQ(logText(log).rfind("ovremove.exe [/S] [/LOG=file]\r\n", 0), 0u) << logText(log);
+
+    // Interactive, the word is ignored and the question comes as always.
+    DrivenProgram& asked = start(uninstallCommand() + " /NOSUCHSWITCH");
+    HWND question = boxOf(asked);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(readMessageBox(question).text.rfind("Remove Orvel View Demo from this computer?", 0), 0u);
+    pressButton(question, IDNO);
+    EXPECT_EQ(exitOf(asked), 1602);
+    expectInstallationWhole();
+}
+
 // One removal at a time: while one uninstaller asks, another one says so and
 // ends, unattended or not.
 TEST_F(UninstallTest, ASecondUninstallerSaysThatTheRemovalRuns) {
@@ -995,6 +1077,93 @@ TEST_F(UninstallTest, ASecondUninstallerSaysThatTheRemovalRuns) {
 
     pressButton(question, IDNO);
     EXPECT_EQ(exitOf(first), 1602);
+    expectInstallationWhole();
+}
+
+// Installations and removals share the lock: an installation waits while a
+// removal asks, a removal while an installation runs; each says which.
+TEST_F(UninstallTest, AnInstallationAndARemovalNeverRunAtOnce) {
+    DrivenProgram& first = start(uninstallCommand());
+    HWND question = boxOf(first);
+    ASSERT_NE(question, nullptr);
+    {
+        MessageBoxRecorder boxes;
+        snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
+        EXPECT_EQ(installSequence(), kInstallExitBusy);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text,
+                  "Orvel View Demo is being removed.\n\nPlease press the install button again when the removal has "
+                  "finished.");
+    }
+    pressButton(question, IDNO);
+    EXPECT_EQ(exitOf(first), 1602);
+
+    // This process installs, as far as the uninstaller can tell.
+    LockTaker holder;
+    ASSERT_EQ(takeProductLock(kLockForInstallation, &holder), kLockTaken);
+    struct LetGo {
+        ~LetGo() { releaseProductLock(); } // also when a check ends the test early
+    } letGo;
+    std::string log = root + "\\during.log";
+    DrivenProgram& quiet = start(uninstallCommand() + " /S /LOG=" + log);
+    EXPECT_EQ(exitOf(quiet), 1618);
+    const std::string installing = "Orvel View Demo is being installed.\n\nPlease wait until the installation has "
+                                   "finished, then start the removal again.";
+    std::string logged = installing;
+    for (size_t at = 0; (at = logged.find('\n', at)) != std::string::npos; at += 2) {
+        logged.replace(at, 1, "\r\n");
+    }
+    EXPECT_EQ(logText(log), logged + "\r\n\r\nExit code: 1618\r\n");
+    DrivenProgram& second = start(uninstallCommand());
+    HWND box = boxOf(second);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(readMessageBox(box).text, installing);
+    pressOk(box);
+    EXPECT_EQ(exitOf(second), 1618);
+    releaseProductLock();
+    expectInstallationWhole();
+}
+
+// The copy holds the lock on once the uninstaller that started it has ended:
+// while its report shows, an installation still waits.
+TEST_F(UninstallTest, TheCopyHoldsTheLockAfterTheUninstallerHasEnded) {
+    std::string question;
+    ASSERT_EQ(askAndAnswer(uninstallCommand(), IDYES, &question), 0);
+    ASSERT_NE(waitForAnyWindow(isUninstallBox, kBoundMs), nullptr) << "no report of the removal";
+    {
+        MessageBoxRecorder boxes;
+        snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
+        EXPECT_EQ(installSequence(), kInstallExitBusy);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text.rfind("Orvel View Demo is being removed.", 0), 0u) << boxes.boxes[0].text;
+    }
+    long copyExit = -1;
+    finalReport(&copyExit);
+    EXPECT_EQ(copyExit, 0);
+    expectInstallationGone();
+}
+
+// Where the lock's name is a global one (a system without private
+// namespaces), another user may hold it with a list that shuts us out:
+// that is a removal held off, never one without the lock.
+TEST_F(UninstallTest, ALockNameThatShutsUsOutHoldsTheRemovalOff) {
+    HANDLE boundary = os.createBoundaryDescriptorW(L"probe", 0);
+    if (boundary || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) {
+        os.deleteBoundaryDescriptor(boundary);
+        GTEST_SKIP() << "this system offers private namespaces: no other user can hold the lock's name";
+    }
+    PSECURITY_DESCRIPTOR nobody = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P", SDDL_REVISION_1, &nobody, nullptr));
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nobody, FALSE};
+    HANDLE squatter = CreateMutexW(&sa, FALSE, L"Global\\Tamberlin.OrvelViewDemo.Lock");
+    LocalFree(nobody);
+    ASSERT_TRUE(squatter);
+    std::string log = root + "\\squatted.log";
+    DrivenProgram& quiet = start(uninstallCommand() + " /S /LOG=" + log);
+    EXPECT_EQ(exitOf(quiet), 1618);
+    EXPECT_EQ(logText(log), "Orvel View Demo is being removed already.\r\n\r\nPlease wait until that removal has "
+                            "finished.\r\n\r\nExit code: 1618\r\n");
+    CloseHandle(squatter);
     expectInstallationWhole();
 }
 
@@ -1041,9 +1210,9 @@ TEST(UninstallerCommandLine, ReadsTheSwitchesAndWhatTheCopyIsAskedToDo) {
         // Quotes anywhere in an argument, as package managers write them.
         {L"ovremove.exe /log=\"C:\\my logs\\r.log\" /S", kPlainStart, L"", 0, 0, true, L"C:\\my logs\\r.log"},
         {L"ovremove.exe \"/LOG=C:\\my logs\\r.log\"", kPlainStart, L"", 0, 0, false, L"C:\\my logs\\r.log"},
-        {L"ovremove.exe /LOG=\"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a\\\\\"", kPlainStart, L"", 0, 0, false,
-         L"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a\\"},
-        {L"ovremove.exe /LOG=a\\\"b", kPlainStart, L"", 0, 0, false, L"a\"b"},
+        {L"ovremove.exe /LOG=\"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a.log\"", kPlainStart, L"", 0, 0, false,
+         L"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a.log"},
+        {L"ovremove.exe /LOG=a\\\"b", kPlainStart, L"", 0, 0, false, L""}, // no name holds a quote
         {L"\"C:\\t\\ovremove-1f\\ovremove-1f.exe\" /removefrom \"S:\\Orvel App\" /waitfor 124 /result 88",
          kCopyStart, L"S:\\Orvel App", 124, 88, false, L""},
         {L"\"C:\\\u0412\u0440\u0435\u043c\\c.exe\" /removefrom \"S:\\\u041f\u0440\u0438\" /waitfor 8 /result 9 /S "
@@ -1068,6 +1237,17 @@ TEST(UninstallerCommandLine, ReadsTheSwitchesAndWhatTheCopyIsAskedToDo) {
         EXPECT_EQ(args.quiet, c.quiet);
         EXPECT_EQ(std::wstring(args.logPath), c.log);
     }
+    // What it does not understand is counted and named, for the log.
+    RemovalArgs args;
+    EXPECT_EQ(parseCommandLine(L"ovremove.exe /S other \"two words\" /LOG=C:\\r.log", &args), kPlainStart);
+    EXPECT_EQ(args.notUnderstood, 2);
+    EXPECT_EQ(std::wstring(args.unread), L"other\n\"two words\"");
+    EXPECT_EQ(std::wstring(args.logPath), L"C:\\r.log");
+    EXPECT_EQ(parseCommandLine(L"ovremove.exe /?", &args), kPlainStart);
+    EXPECT_TRUE(args.help);
+    EXPECT_EQ(args.notUnderstood, 0);
+    // A copy's line is the uninstaller's own: anything amiss in it is broken.
+    EXPECT_EQ(parseCommandLine(L"c.exe /removefrom \"S:\\a\" /waitfor 8 /result 9 extra", &args), kBadCopyStart);
 }
 
 TEST(UninstallerCommandLine, BuildsQuotedCommandsOrNone) {
