@@ -25,6 +25,7 @@
 //   kind <tab> round <tab> ms until the program shows it is through (a
 //   silent run: until the started process ends) <tab> ms until the first
 //   page is up <tab> ms until the desktop shortcut, the last record, is there
+//   (of a removal: until the install folder is gone; NSIS in place leaves it)
 //   <tab> peak working set when the first page is up <tab> peak working set
 //   <tab> peak pagefile usage (private bytes) <tab> processes of its job
 //
@@ -101,7 +102,8 @@ struct Run {
     std::vector<DWORD> ids;
     LARGE_INTEGER start = {};
     Sample sample = {0, 0, 0, 0, 0, 0, 0};
-    const char* desktopLink; // the installation's last record
+    const char* desktopLink;       // the installation's last record, or null for a removal
+    const char* goneFolder = "";   // a removal's install folder
 
     // Starts commandLine suspended, puts it into the job and lets it run;
     // the times count from just before CreateProcess.
@@ -192,11 +194,15 @@ struct Run {
         }
     }
 
-    // Memory, and whether the last record of the installation is made yet.
+    // Memory, and whether the last record of the installation is made yet
+    // (of a removal: whether the install folder is gone).
     void poll() {
         sampleMemory();
-        if (desktopLink && sample.linkMs == 0 && GetFileAttributesA(desktopLink) != INVALID_FILE_ATTRIBUTES) {
-            sample.linkMs = msSince(start);
+        if (sample.linkMs == 0) {
+            bool there = GetFileAttributesA(desktopLink ? desktopLink : goneFolder) != INVALID_FILE_ATTRIBUTES;
+            if (there == (desktopLink != nullptr)) {
+                sample.linkMs = msSince(start);
+            }
         }
     }
 
@@ -261,7 +267,7 @@ struct Run {
         LARGE_INTEGER settle;
         QueryPerformanceCounter(&settle);
         while (!jobEmpty()) {
-            sampleMemory();
+            poll();
             Sleep(1);
             if (msSince(settle) > kSettleMs) {
                 TerminateJobObject(job, 1);
@@ -310,9 +316,11 @@ static std::string inFolder(const char* folder, const char* name) {
 
 // A run that only has to end with code 0 (or, for msiexec, 3010: done, a
 // restart asked for); lastRecord is the desktop shortcut whose making is
-// timed, or null.
-static Sample runToEnd(const std::string& commandLine, const char* what, const char* lastRecord) {
+// timed, or null for a removal, whose removedFolder's going is timed.
+static Sample runToEnd(const std::string& commandLine, const char* what, const char* lastRecord,
+                       const char* removedFolder = "") {
     Run run(commandLine, what, lastRecord);
+    run.goneFolder = removedFolder;
     DWORD code = run.waitForExit(true);
     if (code != 0 && code != ERROR_SUCCESS_REBOOT_REQUIRED) {
         char detail[32];
@@ -488,18 +496,18 @@ static Sample runKind(int kind, const Programs& p, const char* folder, bool remo
     const char* what = kRemovalNames[kind];
     switch (kind) {
     case kOursSilent:
-        *removal = runToEnd(quoted(inFolder(folder, "ovremove.exe")) + " /S", what, nullptr);
+        *removal = runToEnd(quoted(inFolder(folder, "ovremove.exe")) + " /S", what, nullptr, folder);
         break;
     case kPeer:
-        *removal = runToEnd(quoted(inFolder(folder, kPeerUninstaller)) + " /S _?=" + folder, what, nullptr);
+        *removal = runToEnd(quoted(inFolder(folder, kPeerUninstaller)) + " /S _?=" + folder, what, nullptr, folder);
         break;
     case kMsi:
         // Wine's msiexec does not take the folder from the installation's
         // records on removal: it is given again.
-        *removal = runToEnd(quoted(p.msiexec) + " /x " + quoted(p.msi) + " /qn INSTALLDIR=" + folder, what, nullptr);
+        *removal = runToEnd(quoted(p.msiexec) + " /x " + quoted(p.msi) + " /qn INSTALLDIR=" + folder, what, nullptr, folder);
         break;
     default:
-        *removal = runToEnd(quoted(p.minimal) + " /U /D=" + folder, what, nullptr);
+        *removal = runToEnd(quoted(p.minimal) + " /U /D=" + folder, what, nullptr, folder);
         break;
     }
     checkRemoved(folder, what, link);
