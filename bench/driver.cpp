@@ -270,8 +270,17 @@ struct Run {
             poll();
             Sleep(1);
             if (msSince(settle) > kSettleMs) {
+                std::string names;
+                for (HANDLE process : processes) {
+                    char name[MAX_PATH];
+                    DWORD size = MAX_PATH;
+                    if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0 &&
+                        QueryFullProcessImageNameA(process, 0, name, &size)) {
+                        names += std::string(names.empty() ? "" : ", ") + name;
+                    }
+                }
                 TerminateJobObject(job, 1);
-                fail("a program that a run started did not end", nullptr);
+                fail("a program that a run started did not end", names.c_str());
             }
         }
         DWORD code = 1;
@@ -541,6 +550,10 @@ int main(int argc, char** argv) {
     }
     p.msiexec = inFolder(systemFolder, "msiexec.exe");
     QueryPerformanceFrequency(&frequency);
+    // Wine starts its desktop process for the first program that asks for
+    // the desktop window: the driver, so that it does not start inside a
+    // run's job and outlive it.
+    GetDesktopWindow();
     CreateDirectoryA(base, nullptr);
     char desktop[MAX_PATH];
     if (SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop) != S_OK) {
