@@ -4,7 +4,7 @@
 //   ovbench RUNS MODE FOLDER VIEWER UNINSTALLER EMPTY OURS PEER MINIMAL [MSI]
 //
 // MODE "all": each round starts the empty program (Wine's own start-up),
-// then, in an order that rotates from round to round, each into a fresh
+// then, in an order shuffled anew each round, each into a fresh
 // folder under FOLDER with no shortcut or record of an earlier run left
 // (every run is a first installation):
 //   ours        our installer driven through its main page as a user would
@@ -48,6 +48,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@
 
 static const DWORD kWaitMs = 60000;
 static const DWORD kSettleMs = 15000; // for the rest of a job to end, untimed
+static const DWORD kPauseMs = 100;    // before each run, untimed
 static const int kFolderField = 1200;
 static const int kDesktopIconBox = 1150;
 static const int kInstallSelected = 1105;
@@ -447,6 +449,13 @@ static void removeRecords() {
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tamberlin\\OrvelViewDemo");
 }
 
+// A small generator of the same numbers in every run (a linear
+// congruential one), for the order of the runs.
+static unsigned nextRandom(unsigned* seed) {
+    *seed = *seed * 1103515245u + 12345u;
+    return *seed >> 16;
+}
+
 static void report(const char* kind, int round, const Sample& sample) {
     printf("%s\t%d\t%.3f\t%.3f\t%.3f\t%llu\t%llu\t%llu\t%d\n", kind, round, sample.ms, sample.pageMs, sample.linkMs,
            (unsigned long long)sample.pagePeakWorkingSet, (unsigned long long)sample.peakWorkingSet,
@@ -572,18 +581,27 @@ int main(int argc, char** argv) {
         kinds = {kOursSilent, kPeer, kMinimal};
     }
     const int turns = (int)kinds.size();
+    unsigned seed = 1;
     for (int round = 0; round <= runs; ++round) {
         Sample empties = runToEnd(quoted(empty), "the empty program failed", nullptr);
-        // Who goes first rotates, so that none always finds the caches as
-        // another left them.
+        // The order is shuffled anew each round (the same shuffles in every
+        // run), so that no program always follows the same one and finds
+        // the system as that one left it: our pages' windows, say, leave
+        // Wine work to finish after the program has ended.
+        std::vector<int> order = kinds;
+        for (int i = turns - 1; i > 0; --i) {
+            int j = (int)(nextRandom(&seed) % (unsigned)(i + 1));
+            std::swap(order[i], order[j]);
+        }
         Sample samples[kKinds] = {};
         Sample removals[kKinds] = {};
         for (int turn = 0; turn < turns; ++turn) {
-            int kind = kinds[(round + turn) % turns];
+            int kind = order[turn];
             std::string folder = inFolder(base, kKindNames[kind]);
             removeInstalled(folder.c_str());
             removeShortcuts();
             removeRecords();
+            Sleep(kPauseMs); // what the last run left for Wine to do is done
             samples[kind] = runKind(kind, p, folder.c_str(), all, &removals[kind]);
             removeInstalled(folder.c_str());
         }
