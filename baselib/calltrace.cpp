@@ -187,6 +187,11 @@ FAILS(shGetKnownFolderPath, FailedHresult)
 FAILS(regDeleteTree, RegistryStatus)
 FAILS(findFirstFileW, InvalidHandle)
 FAILS(findNextFileW, Left) // its "failure" ends every listing
+FAILS(getSecurityInfo, ErrorCode)
+FAILS(getFileInformationByHandle, FalseOrNull)
+FAILS(setEndOfFile, FalseOrNull)
+FAILS(getTempPath2W, FalseOrNull)
+FAILS(createHardLinkW, FalseOrNull)
 
 #undef FAILS
 
