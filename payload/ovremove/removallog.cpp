@@ -1,32 +1,62 @@
 #include "removallog.h"
 
-#include <windows.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "oscalls.h"
 #include "places.h"
+#include "safelogfile.h"
 
 // The report's four lists and some sentences.
 static const int kLogTextSize = 6 * 4096;
 
-static wchar_t logFile[kPathSize];
+static HANDLE logFile = INVALID_HANDLE_VALUE;
 static wchar_t kept[kLogTextSize];
 static bool lost; // a paragraph that could not be read: the log would not say what happened
 
-void setLogFile(const wchar_t* path) {
-    size_t len = wcslen(path);
-    if (len >= (size_t)kPathSize) {
-        len = 0;
+static void closeLog() {
+    if (logFile != INVALID_HANDLE_VALUE) {
+        CloseHandle(logFile);
+        logFile = INVALID_HANDLE_VALUE;
     }
-    wmemcpy(logFile, path, len);
-    logFile[len] = L'\0';
     kept[0] = L'\0';
     lost = false;
 }
 
+static bool writeBytes(const char* bytes, DWORD size) {
+    DWORD written = 0;
+    return os.writeFile(logFile, bytes, size, &written, nullptr) && written == size;
+}
+
+void setLogFile(const wchar_t* path) {
+    closeLog();
+    logFile = path[0] != L'\0' ? openNamedLogFile(path) : INVALID_HANDLE_VALUE;
+    // A byte order mark, so that every editor reads the file as UTF-8.
+    static const char kMark[] = "\xEF\xBB\xBF";
+    if (logFile != INVALID_HANDLE_VALUE && !writeBytes(kMark, 3)) {
+        closeLog();
+    }
+}
+
+void useLogHandle(unsigned long long handle) {
+    closeLog();
+    HANDLE given = (HANDLE)(uintptr_t)handle;
+    if (handle == 0) {
+        return;
+    }
+    if (os.getFileType(given) != FILE_TYPE_DISK) {
+        return; // not ours to close: whatever it is, it is not the log
+    }
+    logFile = given;
+}
+
 bool hasLogFile() {
-    return logFile[0] != L'\0';
+    return logFile != INVALID_HANDLE_VALUE;
+}
+
+HANDLE logFileHandle() {
+    return logFile;
 }
 
 void logText(const wchar_t* text) {
@@ -55,7 +85,7 @@ void logText(const char* text) {
 
 // text (lines ended by \n) as UTF-8 with \r\n line ends, written at the
 // file's end.
-static bool writeText(HANDLE file, const wchar_t* text) {
+static bool writeText(const wchar_t* text) {
     static char utf8[3 * kLogTextSize];
     static char lines[3 * kLogTextSize + kLogTextSize]; // with a \r before each \n
     if (text[0] == L'\0') {
@@ -72,37 +102,25 @@ static bool writeText(HANDLE file, const wchar_t* text) {
         }
         lines[len++] = *c;
     }
-    DWORD written = 0;
-    return os.writeFile(file, lines, (DWORD)len, &written, nullptr) && written == (DWORD)len;
-}
-
-static bool writeTo(DWORD disposition, const wchar_t* first, const wchar_t* second) {
-    if (!hasLogFile() || lost) {
-        return false;
-    }
-    HANDLE file = os.createFileW(logFile, disposition == OPEN_EXISTING ? FILE_APPEND_DATA : GENERIC_WRITE,
-                                 FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    // A byte order mark, so that every editor reads the file as UTF-8.
-    static const char kMark[] = "\xEF\xBB\xBF";
-    DWORD written = 0;
-    bool ok = disposition == OPEN_EXISTING ||
-              (os.writeFile(file, kMark, 3, &written, nullptr) && written == 3);
-    ok = ok && writeText(file, first) && writeText(file, second);
-    CloseHandle(file);
-    return ok;
+    return writeBytes(lines, (DWORD)len);
 }
 
 bool writeLog(int exitCode) {
+    if (!hasLogFile() || lost) {
+        return false;
+    }
     wchar_t end[48];
     swprintf(end, sizeof end / sizeof end[0], L"%lsExit code: %d\n", kept[0] != L'\0' ? L"\n\n" : L"", exitCode);
-    return writeTo(CREATE_ALWAYS, kept, end);
+    bool ok = writeText(kept) && writeText(end);
+    kept[0] = L'\0'; // written once
+    return ok;
 }
 
 bool appendToLog(const wchar_t* text) {
+    if (!hasLogFile()) {
+        return false;
+    }
     static wchar_t paragraph[kLogTextSize];
     swprintf(paragraph, kLogTextSize, L"\n%ls\n", text);
-    return writeTo(OPEN_EXISTING, paragraph, L"");
+    return writeText(paragraph);
 }
