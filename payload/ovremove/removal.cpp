@@ -706,15 +706,12 @@ void addItems(ItemList* list, const ItemList& more) {
     }
 }
 
-void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
-    removeAllButTheUninstaller(folder, ownPath, out);
-    static RemovalOutcome rest;
-    removeTheUninstaller(folder, ownPath, &rest);
-    addItems(&out->removed, rest.removed);
-    addItems(&out->failed, rest.failed);
-    addItems(&out->unexamined, rest.unexamined);
-    addItems(&out->kept, rest.kept);
-    addItems(&out->elsewhere, rest.elsewhere);
+void addOutcome(RemovalOutcome* out, const RemovalOutcome& more) {
+    addItems(&out->removed, more.removed);
+    addItems(&out->failed, more.failed);
+    addItems(&out->unexamined, more.unexamined);
+    addItems(&out->kept, more.kept);
+    addItems(&out->elsewhere, more.elsewhere);
 }
 
 const wchar_t* plannedFolders(bool* unreadable) {

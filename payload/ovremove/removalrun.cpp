@@ -15,12 +15,6 @@
 #include "removallog.h"
 #include "uninstallerfate.h"
 
-// The viewer's in-use check works on the wide path: an installation moved
-// to a folder the code page cannot hold is checked as well.
-bool viewerClosedIn(const wchar_t* folder) {
-    return viewerClosed(folder);
-}
-
 // A running viewer: declined when the user cancelled, and unattended (where
 // nobody was asked) the viewer's own code.
 int viewerRunningCode() {
@@ -63,10 +57,7 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
         appendToLog(late);
     }
     if (!isUnattended()) {
-        addItems(&outcome.removed, rest.removed);
-        addItems(&outcome.failed, rest.failed);
-        addItems(&outcome.unexamined, rest.unexamined);
-        addItems(&outcome.kept, rest.kept);
+        addOutcome(&outcome, rest);
         outcomeText(outcome, text, kOutcomeTextSize);
         showReport(text, MB_OK | (removalComplete(outcome) ? MB_ICONINFORMATION : MB_ICONWARNING));
     }
@@ -78,7 +69,7 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
 
 int runRemoval(const wchar_t* folder, const wchar_t* ownPath, const RemovalArgs& args) {
     // The viewer may have been started again since the original asked.
-    if (viewerClosedIn(folder)) {
+    if (viewerClosed(folder)) {
         return removeAndReport(folder, ownPath, args);
     }
     int code = endWith(viewerRunningCode());

@@ -32,6 +32,14 @@ namespace {
 
 const char kUsersText[] = "the user's own notes";
 
+// A removal's two steps one after the other, with what both did.
+void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
+    removeAllButTheUninstaller(folder, ownPath, out);
+    static RemovalOutcome rest;
+    removeTheUninstaller(folder, ownPath, &rest);
+    addOutcome(out, rest);
+}
+
 std::vector<std::string> lines(const ItemList& list) {
     std::vector<std::string> items;
     char narrow[kItemListSize * 2];
