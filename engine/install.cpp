@@ -17,6 +17,7 @@
 #include "installerstate.h"
 #include "installtool.h"
 #include "messagebox.h"
+#include "moveinstall.h"
 #include "oscalls.h"
 #include "pathsize.h"
 #include "pathutil.h"
@@ -131,6 +132,8 @@ int installTargetFolder() {
     if (rc != kInstallExitInstalled) {
         return rc;
     }
+    // Read while the entry still names the earlier installation.
+    noteEarlierInstallation(target, uninstallerPath);
 
     rc = installTool.storeInstallDir(target);
     if (rc != 0) {
@@ -152,6 +155,8 @@ int installTargetFolder() {
         desktopLinkTo(viewerPath, earlierFolder);
     }
     logLine("installed into %s", target);
+    // Installed: an earlier installation in another folder goes now.
+    removeEarlierInstallation();
     return kInstallExitInstalled;
 }
 

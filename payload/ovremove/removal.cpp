@@ -627,3 +627,28 @@ void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOu
     addItems(&out->unexamined, rest.unexamined);
     addItems(&out->kept, rest.kept);
 }
+
+static CreatedFolders replacedCreated;
+
+void readReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath) {
+    forgetKnownFolders();
+    readCreatedFolders(folder, ownPath, &replacedCreated);
+}
+
+void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
+    memset(out, 0, sizeof *out);
+    forgetKnownFolders();
+    static Places places;
+    lookUpPlaces(&places, nullptr); // a Start menu or desktop not found holds no link to look at
+    removeLinks(places, folder, ownPath, out);
+    Programs p;
+    if (programsIn(folder, &p)) {
+        removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
+        removeIfOurs(p.uninstaller, uninstallerOwnership(p.uninstaller, ownPath), out);
+    }
+    wchar_t stayed[kPathSize];
+    removeCreatedFolders(replacedCreated, folder, out, stayed);
+    bool waiting[kPlaceCount];
+    removeStartMenuFoldersFirst(places, folder, out, waiting);
+    removeStartMenuFoldersLast(places, waiting, stayed, out);
+}

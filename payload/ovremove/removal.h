@@ -61,3 +61,13 @@ void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOu
 // follow once it has ended (out gets what this step did).
 void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
 void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
+
+// An earlier installation in folder that a new installation in another folder
+// replaces. Read while the uninstall entry still names folder (the folders it
+// created are taken from there), then, once the new installation is complete,
+// removed as a removal would take it: our programs there, the links that lead
+// to them and the folders it created, when empty. The records stay: they name
+// the new installation. ownPath is the new installation's uninstaller; one of
+// the same bytes is ours.
+void readReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath);
+void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
