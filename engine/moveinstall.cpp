@@ -1,12 +1,15 @@
 #include "moveinstall.h"
 
 #include <windows.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "folderid.h"
+#include "foldertrust.h"
 #include "installedfolder.h"
 #include "installlog.h"
 #include "pathsize.h"
+#include "productnames.h"
 #include "removal.h"
 #include "widetext.h"
 
@@ -14,6 +17,7 @@ namespace {
 
 struct EarlierInstallation {
     bool noted;
+    char narrowFolder[kPathSize];
     wchar_t folder[kPathSize];
     wchar_t newUninstaller[kPathSize];
 };
@@ -34,8 +38,8 @@ void logItems(const char* what, const ItemList& items) {
 
 void noteEarlierInstallation(const char* target, const char* newUninstaller) {
     earlier.noted = false;
-    char folder[kPathSize];
-    if (!entryInstallFolder(folder, sizeof folder)) {
+    char* folder = earlier.narrowFolder;
+    if (!entryInstallFolder(folder, kPathSize)) {
         return;
     }
     wchar_t wideTarget[kPathSize];
@@ -65,8 +69,13 @@ void removeEarlierInstallation() {
         return;
     }
     earlier.noted = false;
+    // An uninstaller of another build of ours has other bytes; it is ours by
+    // its version information, as when the installer replaces one in place.
+    char uninstaller[kPathSize];
+    int n = snprintf(uninstaller, sizeof uninstaller, "%s\\%s", earlier.narrowFolder, OV_UNINSTALLER_FILE_NAME);
+    bool uninstallerOurs = n > 0 && n < (int)sizeof uninstaller && uninstallerOwner(uninstaller) == kProgramsOurs;
     static RemovalOutcome out;
-    removeReplacedInstallation(earlier.folder, earlier.newUninstaller, &out);
+    removeReplacedInstallation(earlier.folder, earlier.newUninstaller, uninstallerOurs, &out);
     logItems("removed from the earlier installation: ", out.removed);
     logItems("of the earlier installation, could not be removed: ", out.failed);
     logItems("of the earlier installation, could not be examined and left as it is: ", out.unexamined);

@@ -635,7 +635,8 @@ void readReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath) {
     readCreatedFolders(folder, ownPath, &replacedCreated);
 }
 
-void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
+void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, bool uninstallerOurs,
+                                RemovalOutcome* out) {
     memset(out, 0, sizeof *out);
     forgetKnownFolders();
     static Places places;
@@ -644,7 +645,7 @@ void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, R
     Programs p;
     if (programsIn(folder, &p)) {
         removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
-        removeIfOurs(p.uninstaller, uninstallerOwnership(p.uninstaller, ownPath), out);
+        removeIfOurs(p.uninstaller, uninstallerOurs ? kOurs : uninstallerOwnership(p.uninstaller, ownPath), out);
     }
     wchar_t stayed[kPathSize];
     removeCreatedFolders(replacedCreated, folder, out, stayed);

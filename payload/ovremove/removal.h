@@ -68,6 +68,8 @@ void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Removal
 // removed as a removal would take it: our programs there, the links that lead
 // to them and the folders it created, when empty. The records stay: they name
 // the new installation. ownPath is the new installation's uninstaller; one of
-// the same bytes is ours.
+// the same bytes is ours, and so is one that uninstallerOurs says is (another
+// build of ours never has the same bytes).
 void readReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath);
-void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
+void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, bool uninstallerOurs,
+                                RemovalOutcome* out);

@@ -224,13 +224,15 @@ struct MoveCase {
     bool usersFile;       // the earlier folder holds a file of the user's
     bool desktopIcon;     // the new installation makes a desktop link
     bool userStartMenu;   // the earlier links lay in the user's Start menu
+    bool otherBuild;      // the earlier uninstaller is another build of ours: other bytes, our version block
     friend void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 };
 const MoveCase kMoveCases[] = {
-    {"EmptiedFolderGoes", false, true, false},
-    {"UsersFileKeepsTheFolder", true, true, false},
-    {"WithoutADesktopIconOurOldLinkGoes", false, false, false},
-    {"LinksInTheUsersStartMenuGo", false, true, true},
+    {"EmptiedFolderGoes", false, true, false, false},
+    {"UsersFileKeepsTheFolder", true, true, false, false},
+    {"WithoutADesktopIconOurOldLinkGoes", false, false, false, false},
+    {"LinksInTheUsersStartMenuGo", false, true, true, false},
+    {"AnotherBuildOfOurUninstallerGoes", false, true, false, true},
 };
 
 struct MoveTest : InstallTest, testing::WithParamInterface<MoveCase> {};
@@ -248,6 +250,14 @@ TEST_P(MoveTest, RemovesTheEarlierInstallationOnceTheNewOneIsComplete) {
     ASSERT_EQ(runInstallation(), 0);
     if (c.usersFile) {
         writeFile(earlier + "\\notes.txt", "the user's own");
+    }
+    if (c.otherBuild) {
+        // A byte of the DOS stub's text changed: the version block stays.
+        std::string other = readFile(earlier + "\\ovremove.exe");
+        size_t at = other.find("DOS mode");
+        ASSERT_NE(at, std::string::npos);
+        other[at] = 'd';
+        writeFile(earlier + "\\ovremove.exe", other);
     }
     if (c.userStartMenu) {
         // As an installation without the rights for the all-users Start menu left them.
@@ -297,8 +307,8 @@ TEST_P(MoveTest, RemovesTheEarlierInstallationOnceTheNewOneIsComplete) {
 INSTANTIATE_TEST_SUITE_P(Cases, MoveTest, testing::ValuesIn(kMoveCases), ByCaseName());
 
 // What is not ours stays: in the earlier folder a viewer without our stamp
-// and an uninstaller of other bytes, and links of our names to a program
-// that is there in another folder.
+// and an uninstaller of other bytes without our version block, and links of
+// our names to a program that is there in another folder.
 TEST_F(InstallTest, MovingLeavesWhatIsNotOurs) {
     std::string earlier = root + "\\earlier";
     std::string later = root + "\\later";
@@ -306,7 +316,7 @@ TEST_F(InstallTest, MovingLeavesWhatIsNotOurs) {
     setTarget(earlier, false);
     ASSERT_EQ(runInstallation(), 0);
     writeFile(earlier + "\\oview.exe", "another maker's viewer");
-    writeFile(earlier + "\\ovremove.exe", "an uninstaller of other bytes");
+    writeFile(earlier + "\\ovremove.exe", "an uninstaller of other bytes, without a version block");
     ASSERT_TRUE(CreateDirectoryA(elsewhere.c_str(), nullptr));
     writeFile(elsewhere + "\\oview.exe", "a viewer that is there");
     ASSERT_TRUE(CreateDirectoryA(userStartMenuFolder().c_str(), nullptr));
@@ -317,7 +327,7 @@ TEST_F(InstallTest, MovingLeavesWhatIsNotOurs) {
     setTarget(later, false);
     ASSERT_EQ(runInstallation(), 0);
     EXPECT_EQ(readFile(earlier + "\\oview.exe"), "another maker's viewer");
-    EXPECT_EQ(readFile(earlier + "\\ovremove.exe"), "an uninstaller of other bytes");
+    EXPECT_EQ(readFile(earlier + "\\ovremove.exe"), "an uninstaller of other bytes, without a version block");
     EXPECT_EQ(linkTarget(userLink), elsewhere + "\\oview.exe");
     EXPECT_EQ(linkTarget(userDesktopLink()), elsewhere + "\\oview.exe");
     EXPECT_TRUE(readFile(later + "\\oview.exe") == payloadText(viewerPayload));
