@@ -170,6 +170,13 @@ FAILS(shGetPathFromIDListW, FalseOrNull)
 FAILS(wideCharToMultiByte, FalseOrNull)
 FAILS(writeFile, FalseOrNull)
 FAILS(createMutexW, FalseOrNull)
+FAILS(createBoundaryDescriptorW, FalseOrNull)
+FAILS(addSidToBoundaryDescriptor, FalseOrNull)
+FAILS(deleteBoundaryDescriptor, Left) // releases
+FAILS(createPrivateNamespaceW, FalseOrNull)
+FAILS(openPrivateNamespaceW, FalseOrNull)
+FAILS(closePrivateNamespace, Left) // releases
+FAILS(openMutexW, Left) // "not there" is its answer: nobody of that kind holds the lock
 FAILS(getACP, Left) // cannot fail
 FAILS(createDirectoryW, FalseOrNull)
 FAILS(dialogBoxParamW, Equals<-1>)

@@ -39,6 +39,77 @@ BOOL WINAPI fileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data) 
     return call(path, handle, size, data);
 }
 
+namespace {
+
+// kernel32's private-namespace calls, all of them or none.
+struct NamespaceCalls {
+    decltype(&CreateBoundaryDescriptorW) createBoundary;
+    decltype(&AddSIDToBoundaryDescriptor) addSid;
+    decltype(&DeleteBoundaryDescriptor) deleteBoundary;
+    decltype(&CreatePrivateNamespaceW) create;
+    decltype(&OpenPrivateNamespaceW) open;
+    decltype(&ClosePrivateNamespace) close;
+};
+
+template <class F>
+bool lookUp(HMODULE module, const char* name, F* out) {
+    *out = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return *out != nullptr;
+}
+
+const NamespaceCalls* namespaceCalls() {
+    static NamespaceCalls calls;
+    static int state; // 0: not looked up, 1: there, 2: missing
+    if (state == 0) {
+        HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+        bool all = kernel && lookUp(kernel, "CreateBoundaryDescriptorW", &calls.createBoundary) &&
+                   lookUp(kernel, "AddSIDToBoundaryDescriptor", &calls.addSid) &&
+                   lookUp(kernel, "DeleteBoundaryDescriptor", &calls.deleteBoundary) &&
+                   lookUp(kernel, "CreatePrivateNamespaceW", &calls.create) &&
+                   lookUp(kernel, "OpenPrivateNamespaceW", &calls.open) &&
+                   lookUp(kernel, "ClosePrivateNamespace", &calls.close);
+        state = all ? 1 : 2;
+    }
+    if (state == 2) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return nullptr;
+    }
+    return &calls;
+}
+
+} // namespace
+
+HANDLE WINAPI boundaryDescriptorCreate(LPCWSTR name, ULONG flags) {
+    const NamespaceCalls* calls = namespaceCalls();
+    return calls ? calls->createBoundary(name, flags) : nullptr;
+}
+
+BOOL WINAPI boundaryDescriptorAddSid(HANDLE* boundary, PSID sid) {
+    const NamespaceCalls* calls = namespaceCalls();
+    return calls ? calls->addSid(boundary, sid) : FALSE;
+}
+
+VOID WINAPI boundaryDescriptorDelete(HANDLE boundary) {
+    if (const NamespaceCalls* calls = namespaceCalls()) {
+        calls->deleteBoundary(boundary);
+    }
+}
+
+HANDLE WINAPI privateNamespaceCreate(LPSECURITY_ATTRIBUTES sa, LPVOID boundary, LPCWSTR prefix) {
+    const NamespaceCalls* calls = namespaceCalls();
+    return calls ? calls->create(sa, boundary, prefix) : nullptr;
+}
+
+HANDLE WINAPI privateNamespaceOpen(LPVOID boundary, LPCWSTR prefix) {
+    const NamespaceCalls* calls = namespaceCalls();
+    return calls ? calls->open(boundary, prefix) : nullptr;
+}
+
+BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags) {
+    const NamespaceCalls* calls = namespaceCalls();
+    return calls ? calls->close(handle, flags) : FALSE;
+}
+
 const OsCalls osDefaults = {
 #define OS_CALL_DEFAULT(name, function) function,
     OS_CALLS(OS_CALL_DEFAULT)

@@ -13,7 +13,6 @@
 // - GetCPInfo, read once for the code page's lead bytes: without it the
 //   code page is taken to have none;
 // - the installer's elevation query and its clock, which only the log reads;
-// - ReleaseMutex;
 // - looking up SetDefaultDllDirectories: without it, an older system searches
 //   for DLLs as before;
 // - the methods of the shell's desktop folder that the desktop search walks:
@@ -39,6 +38,17 @@
 FARPROC versionDllProc(const char* name);
 DWORD WINAPI fileVersionInfoSize(LPCSTR path, LPDWORD handle);
 BOOL WINAPI fileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data);
+
+// Private namespaces came with Vista and are missing from some systems that
+// run Windows programs (Wine among them): these reach kernel32's calls by
+// name. Where any of them is missing, making a boundary descriptor fails with
+// ERROR_CALL_NOT_IMPLEMENTED, and so does each of the others.
+HANDLE WINAPI boundaryDescriptorCreate(LPCWSTR name, ULONG flags);
+BOOL WINAPI boundaryDescriptorAddSid(HANDLE* boundary, PSID sid);
+VOID WINAPI boundaryDescriptorDelete(HANDLE boundary);
+HANDLE WINAPI privateNamespaceCreate(LPSECURITY_ATTRIBUTES sa, LPVOID boundary, LPCWSTR prefix);
+HANDLE WINAPI privateNamespaceOpen(LPVOID boundary, LPCWSTR prefix);
+BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
 
 // One row a call: the entry's name and the function it holds by default. The
 // rows make the table's fields and its defaults (oscalls.cpp); the fault
@@ -116,6 +126,17 @@ BOOL WINAPI fileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data);
     /* the installer's log, and its one-installation-at-a-time lock */                 \
     X(writeFile, WriteFile)                                                            \
     X(createMutexW, CreateMutexW)                                                      \
+                                                                                       \
+    /* the lock that installations and removals share: a private namespace */         \
+    /* that only administrators can make (looked up: namespaceapi.h), a mutex */      \
+    /* in it, and the mark of who holds it */                                          \
+    X(createBoundaryDescriptorW, boundaryDescriptorCreate)                             \
+    X(addSidToBoundaryDescriptor, boundaryDescriptorAddSid)                            \
+    X(deleteBoundaryDescriptor, boundaryDescriptorDelete)                              \
+    X(createPrivateNamespaceW, privateNamespaceCreate)                                 \
+    X(openPrivateNamespaceW, privateNamespaceOpen)                                     \
+    X(closePrivateNamespace, privateNamespaceClose)                                    \
+    X(openMutexW, OpenMutexW)                                                          \
                                                                                        \
     /* who may change the folders of an installation, and what is there */           \
     X(getNamedSecurityInfo, GetNamedSecurityInfoA)                                     \

@@ -1,39 +1,40 @@
 // The one sequence behind both install buttons and the unattended run.
-#include <windows.h>
 
 #include "exitcodes.h"
 #include "install.h"
 #include "installerstate.h"
 #include "installlog.h"
 #include "messagebox.h"
-#include "oscalls.h"
+#include "productlock.h"
 #include "protection.h"
 #include "targetrules.h"
-
-// Held while an installation runs, in every session: two installations at
-// once would write over each other's files and records.
-static const wchar_t kInstallMutexName[] = L"Global\\OrvelViewDemoInstallation";
 
 static const char kBusyText[] =
     "Another installation of Orvel View Demo is running.\n\nPlease press the install button again when it has "
     "finished.";
+static const char kRemovalBusyText[] =
+    "Orvel View Demo is being removed.\n\nPlease press the install button again when the removal has finished.";
 
-// The lock, or null when another installation holds it. When the lock cannot
-// be made at all, the installation goes on without it (the log says why).
-static bool takeInstallLock(HANDLE* lock) {
-    *lock = os.createMutexW(nullptr, TRUE, kInstallMutexName);
-    if (*lock && GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(*lock);
-        *lock = nullptr;
-        return false;
-    }
-    return true;
-}
-
-static void releaseInstallLock(HANDLE lock) {
-    if (lock) {
-        ReleaseMutex(lock);
-        CloseHandle(lock);
+// The lock that installations and removals share (productlock.h), or why
+// the installation does not run: it never runs without the lock. An
+// exit code other than kInstallExitInstalled says it was not taken, and
+// has been told.
+static int takeInstallLock() {
+    LockTaker holder = kLockForInstallation;
+    switch (takeProductLock(kLockForInstallation, &holder)) {
+    case kLockTaken:
+        return kInstallExitInstalled;
+    case kLockBusy:
+        tellUser(kCannotWriteCaption, holder == kLockForRemoval ? kRemovalBusyText : kBusyText);
+        return kInstallExitBusy;
+    case kLockNeedsAdministrator:
+        showInstallError("Orvel View Demo can be installed by an administrator only.\n\nPlease start the "
+                         "installer again with administrator rights.");
+        return kInstallExitFailed;
+    default:
+        showInstallError("Cannot start the installation: the system could not make the lock that keeps other "
+                         "installations of Orvel View Demo out.");
+        return kInstallExitFailed;
     }
 }
 
@@ -49,10 +50,9 @@ int installSequence() {
     if (checkDriveLetter() != 0) {
         return kInstallExitBadCommandLine;
     }
-    HANDLE lock = nullptr;
-    if (!takeInstallLock(&lock)) {
-        tellUser(kCannotWriteCaption, kBusyText);
-        return kInstallExitBusy;
+    int locked = takeInstallLock();
+    if (locked != kInstallExitInstalled) {
+        return locked;
     }
     int rc;
     if (probeTargetFolder() != 0) {
@@ -64,6 +64,6 @@ int installSequence() {
         logLine("checks passed: the folder can be written, and no program in it is in use");
         rc = installTargetFolder();
     }
-    releaseInstallLock(lock);
+    releaseProductLock();
     return rc;
 }

@@ -80,4 +80,6 @@ void removeEarlierInstallation() {
     logItems("of the earlier installation, could not be removed: ", out.failed);
     logItems("of the earlier installation, could not be examined and left as it is: ", out.unexamined);
     logItems("of the earlier installation, left in place as it holds other files: ", out.kept);
+    logItems("of the earlier installation, left in place as its record names it but it lies elsewhere: ",
+             out.elsewhere);
 }

@@ -17,7 +17,7 @@
     X(kInstallExitDiskFull,       112,  diskFull,          "the disk is full") \
     X(kInstallExitClosed,         1602, cancelledByUser,   "the page was closed without installing") \
     X(kInstallExitFailed,         1603, contactSupport,    "the installation failed") \
-    X(kInstallExitBusy,           1618, installInProgress, "another installation of Orvel View Demo is running")
+    X(kInstallExitBusy,           1618, installInProgress, "another installation or a removal of Orvel View Demo is running")
 
 // The uninstaller.
 #define OV_REMOVE_EXIT_CODES(X) \
@@ -26,7 +26,7 @@
     X(kRemoveExitDeclined,      1602, cancelledByUser,   "the user declined") \
     X(kRemoveExitFailed,        1603, contactSupport,    "something could not be removed or examined, or the removal could not start") \
     X(kRemoveExitNothingHere,   1605, none,              "nothing of the product in this folder") \
-    X(kRemoveExitBusy,          1618, installInProgress, "another removal of Orvel View Demo is running")
+    X(kRemoveExitBusy,          1618, installInProgress, "another removal or an installation of Orvel View Demo is running")
 
 #ifdef __cplusplus
 #define OV_EXIT_CODE_CONSTANT(name, code, response, meaning) constexpr int name = code;

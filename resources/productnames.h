@@ -38,13 +38,24 @@
 #define OV_REMOVE_QUIET_SWITCH "/S"
 #define OV_REMOVE_LOG_SWITCH "/LOG="
 
-// Held by the uninstaller and its temporary copy while they run: one
-// removal at a time, in every session of the machine.
-#define OV_REMOVAL_MUTEX "Global\\Tamberlin.OrvelViewDemo.Removal"
+// The lock that the installer holds while it installs, and the uninstaller
+// and its temporary copy while they remove: one installation or removal at a
+// time on the machine (baselib/productlock.h). It lives in a private
+// namespace of this prefix whose boundary is the Administrators group, so
+// that no other user can make it first; where the system offers no private
+// namespaces, in the global namespace, as "Global\Tamberlin.OrvelViewDemo.Lock".
+// The marks say which of the two programs holds it.
+#define OV_LOCK_NAMESPACE "Tamberlin.OrvelViewDemo"
+#define OV_LOCK_NAME "Lock"
+#define OV_LOCK_INSTALLING_MARK "Installing"
+#define OV_LOCK_REMOVING_MARK "Removing"
 
 // The entry's value that names the folders the installation created, the only ones
-// the uninstaller may remove.
+// the uninstaller may remove: folders separated by a '|' (which no folder
+// name can hold), at most OV_CREATED_FOLDERS_SIZE bytes with the terminator.
 #define OV_CREATED_FOLDERS_VALUE "CreatedFolders"
+#define OV_CREATED_FOLDERS_SEPARATOR '|'
+#define OV_CREATED_FOLDERS_SIZE 4096
 
 // The programs' files in the install folder.
 #define OV_VIEWER_FILE_NAME "oview.exe"

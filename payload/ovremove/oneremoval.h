@@ -1,12 +1,13 @@
-// One removal at a time: the uninstaller that the user starts marks the
-// machine while it and its temporary copy run, through a named mutex that
-// lives as long as one of them holds it.
+// One removal at a time, and never beside an installation: the uninstaller
+// that the user starts takes the lock that installations and removals share
+// (productlock.h), and its temporary copy holds it too, so that it lasts
+// until the copy has ended. No removal runs without it.
 #pragma once
 
-// True when no other removal runs; the mark is then held until this
-// process ends. False when another uninstaller holds it.
-bool claimRemoval();
+// True when the removal may run: the lock is held until this process ends.
+// Otherwise it has said why, and code gets the exit code.
+bool claimRemoval(int* code);
 
-// In the temporary copy: holds the mark too, so that it lasts until the
-// copy has ended.
-void joinRemoval();
+// In the temporary copy: holds the lock of the uninstaller that started it.
+// False, with what claimRemoval gives, when it cannot.
+bool joinRemoval(int* code);

@@ -25,6 +25,8 @@ void outcomeLists(const RemovalOutcome& outcome, char* out, int size) {
     // Only what is known to be ours is to be deleted by hand.
     addSection(out, size, &len, "Left in place, because they could not be examined:", outcome.unexamined);
     addSection(out, size, &len, "Left in place, because they hold other files:", outcome.kept);
+    addSection(out, size, &len, "Left in place, because they are neither the installation's folder nor a folder "
+               "above it:", outcome.elsewhere);
     if (outcome.others.count > 0 && len >= 0 && len < size) {
         char shown[kNarrowPathSize];
         displayText(outcome.otherFolder, shown, sizeof shown);

@@ -81,7 +81,12 @@ static int runCopy(const RemovalArgs& args) {
     stripTrailingBackslashes(folder);
     wchar_t ownPath[kPathSize];
     bool hasOwnPath = ownProgramPath(ownPath, kPathSize);
-    int code = runRemoval(folder, ownPath, args);
+    int code;
+    if (joinRemoval(&code)) {
+        code = runRemoval(folder, ownPath, args);
+    } else {
+        tellResult(args.result, endWith(code)); // the uninstaller that waits ends with it
+    }
     if (hasOwnPath) {
         scheduleOwnDeletion(ownPath);
     }
@@ -112,15 +117,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     setUnattended(args.quiet);
     if (kind == kCopyStart) {
         setLogFile(args.logPath);
-        joinRemoval();
         return runCopy(args);
     }
     absoluteLogPath(&args);
     setLogFile(args.logPath);
-    if (!claimRemoval()) {
-        tell("Orvel View Demo is being removed already.\n\nPlease wait until that removal has finished.",
-             MB_OK | MB_ICONINFORMATION);
-        return endWith(kRemoveExitBusy);
+    int refused = 0;
+    if (!claimRemoval(&refused)) {
+        return endWith(refused);
     }
     return runOriginal(args);
 }

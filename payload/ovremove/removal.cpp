@@ -233,20 +233,23 @@ static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath
 // innermost first, wide and separated by '|'. Without the record (an
 // installation made before it existed, or an entry that names another
 // installation) only the installation's own folder counts as made by it.
-const int kCreatedRecordSize = 4096;
+const wchar_t kCreatedSeparator = OV_CREATED_FOLDERS_SEPARATOR;
 struct CreatedFolders {
-    wchar_t list[kCreatedRecordSize];
+    wchar_t list[OV_CREATED_FOLDERS_SIZE];
     bool unknown; // the record is there but could not be read
 };
 
-static void readCreatedFolders(const wchar_t* folder, const wchar_t* ownPath, CreatedFolders* out) {
+// The record as text in the code page; the conversion takes it letter by
+// letter, so that a two-byte letter whose second byte is that of '\' or '|'
+// stays whole, and it is split only once it is wide.
+static void readCreatedRecord(const wchar_t* folder, const wchar_t* ownPath, CreatedFolders* out) {
     out->unknown = false;
     wmemcpy(out->list, folder, wcslen(folder) + 1);
     wchar_t named[kPathSize];
     if (uninstallRecord(folder, ownPath, named) != kOurRecord) {
         return;
     }
-    static char text[kCreatedRecordSize];
+    static char text[OV_CREATED_FOLDERS_SIZE];
     switch (readRegTextValue(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_CREATED_FOLDERS_VALUE, text, sizeof text)) {
     case kRegTextMissing:
         return;
@@ -255,7 +258,7 @@ static void readCreatedFolders(const wchar_t* folder, const wchar_t* ownPath, Cr
             out->list[0] = L'\0';
             return;
         }
-        if (os.multiByteToWideChar(CP_ACP, 0, text, -1, out->list, kCreatedRecordSize) > 0) {
+        if (os.multiByteToWideChar(CP_ACP, 0, text, -1, out->list, OV_CREATED_FOLDERS_SIZE) > 0) {
             return;
         }
         break;
@@ -264,6 +267,89 @@ static void readCreatedFolders(const wchar_t* folder, const wchar_t* ownPath, Cr
     }
     out->list[0] = L'\0';
     out->unknown = true;
+}
+
+// Whether the final path inner is outer's or lies inside it.
+static bool finalPathHolds(const wchar_t* outer, const wchar_t* inner) {
+    int len = (int)wcslen(outer);
+    while (len > 0 && outer[len - 1] == L'\\') {
+        len--;
+    }
+    return (int)wcslen(inner) >= len && CompareStringOrdinal(outer, len, inner, len, TRUE) == CSTR_EQUAL &&
+           (inner[len] == L'\0' || inner[len] == L'\\');
+}
+
+// Where a recorded folder lies, as the file system resolves it, against the
+// installation's own folder (ownFinal, its final path).
+enum RecordedPlace { kOwnOrAbove, kElsewhere, kNotThere, kPlaceUnknown };
+
+static RecordedPlace placeOf(const wchar_t* path, const wchar_t* ownFinal) {
+    wchar_t finalPath[kPathSize];
+    switch (finalPathOf(path, finalPath, kPathSize)) {
+    case kNo:
+        return kNotThere;
+    case kYes:
+        break;
+    default:
+        return kPlaceUnknown;
+    }
+    if (ownFinal[0] == L'\0') {
+        return kPlaceUnknown;
+    }
+    return finalPathHolds(finalPath, ownFinal) ? kOwnOrAbove : kElsewhere;
+}
+
+// Keeps of the record only the installation's own folder and the folders
+// above it, compared by their final paths while the installation's folder
+// is there: the record is only text in the registry. The others stay, each
+// named with why; a drive root is never removed and goes unnamed.
+static void keepOwnAndAbove(const wchar_t* folder, CreatedFolders* created, RemovalOutcome* out) {
+    if (created->unknown || created->list[0] == L'\0') {
+        return;
+    }
+    wchar_t ownFinal[kPathSize];
+    if (finalPathOf(folder, ownFinal, kPathSize) != kYes) {
+        ownFinal[0] = L'\0';
+    }
+    static wchar_t kept[OV_CREATED_FOLDERS_SIZE];
+    size_t used = 0;
+    kept[0] = L'\0';
+    const wchar_t* item = created->list;
+    wchar_t path[kPathSize];
+    while (*item) {
+        const wchar_t* end = wcschr(item, kCreatedSeparator);
+        size_t len = end ? (size_t)(end - item) : wcslen(item);
+        if (len > 0 && len < (size_t)kPathSize) {
+            wmemcpy(path, item, len);
+            path[len] = L'\0';
+            switch (isDriveRoot(path) ? kNotThere : placeOf(path, ownFinal)) {
+            case kOwnOrAbove:
+                // Fits: kept holds a part of the list it is taken from.
+                if (used > 0) {
+                    kept[used++] = kCreatedSeparator;
+                }
+                wmemcpy(kept + used, path, len + 1);
+                used += len;
+                break;
+            case kElsewhere:
+                addItem(&out->elsewhere, path);
+                break;
+            case kPlaceUnknown:
+                addItem(&out->unexamined, path);
+                break;
+            default:
+                break;
+            }
+        }
+        item = end ? end + 1 : item + len;
+    }
+    wmemcpy(created->list, kept, used + 1);
+}
+
+static void readCreatedFolders(const wchar_t* folder, const wchar_t* ownPath, CreatedFolders* out,
+                               RemovalOutcome* report) {
+    readCreatedRecord(folder, ownPath, out);
+    keepOwnAndAbove(folder, out, report);
 }
 
 // ---- counting ----
@@ -412,7 +498,7 @@ static void removeCreatedFolders(const CreatedFolders& created, const wchar_t* f
     const wchar_t* item = created.list;
     wchar_t path[kPathSize];
     while (*item) {
-        const wchar_t* end = wcschr(item, L'|');
+        const wchar_t* end = wcschr(item, kCreatedSeparator);
         size_t len = end ? (size_t)(end - item) : wcslen(item);
         if (len > 0 && len < (size_t)kPathSize) {
             wmemcpy(path, item, len);
@@ -434,13 +520,7 @@ static bool holdsFolder(const wchar_t* outer, const wchar_t* inner) {
     if (finalPathOf(outer, outerPath, kPathSize) != kYes || finalPathOf(inner, innerPath, kPathSize) != kYes) {
         return true;
     }
-    int len = (int)wcslen(outerPath);
-    while (len > 0 && outerPath[len - 1] == L'\\') {
-        len--;
-    }
-    return (int)wcslen(innerPath) >= len &&
-           CompareStringOrdinal(outerPath, len, innerPath, len, TRUE) == CSTR_EQUAL &&
-           (innerPath[len] == L'\0' || innerPath[len] == L'\\');
+    return finalPathHolds(outerPath, innerPath);
 }
 
 static const int kProgramsPlaces[] = {kCommonPrograms, kUserPrograms};
@@ -570,8 +650,9 @@ static RemovalPlan plan;
 void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
     memset(out, 0, sizeof *out);
     forgetKnownFolders();
-    // The entry that names the created folders goes with the records: read first.
-    readCreatedFolders(folder, ownPath, &plan.created);
+    // The entry that names the created folders goes with the records: read
+    // first, and judged while the installation's folder is there.
+    readCreatedFolders(folder, ownPath, &plan.created, out);
     lookUpPlaces(&plan.places, &out->unexamined);
     plan.made = true;
     // Links are read before their targets go.
@@ -589,7 +670,7 @@ void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Removal
     if (!plan.made) {
         // Without a first step the records, if any, are still there to read.
         forgetKnownFolders();
-        readCreatedFolders(folder, ownPath, &plan.created);
+        readCreatedFolders(folder, ownPath, &plan.created, out);
         lookUpPlaces(&plan.places, &out->unexamined);
         for (bool& waits : plan.waiting) {
             waits = true;
@@ -626,18 +707,24 @@ void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOu
     addItems(&out->failed, rest.failed);
     addItems(&out->unexamined, rest.unexamined);
     addItems(&out->kept, rest.kept);
+    addItems(&out->elsewhere, rest.elsewhere);
 }
 
+// The record as read, and what reading it found to leave in place.
 static CreatedFolders replacedCreated;
+static RemovalOutcome replacedRead;
 
 void readReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath) {
+    memset(&replacedRead, 0, sizeof replacedRead);
     forgetKnownFolders();
-    readCreatedFolders(folder, ownPath, &replacedCreated);
+    readCreatedFolders(folder, ownPath, &replacedCreated, &replacedRead);
 }
 
 void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, bool uninstallerOurs,
                                 RemovalOutcome* out) {
     memset(out, 0, sizeof *out);
+    addItems(&out->unexamined, replacedRead.unexamined);
+    addItems(&out->elsewhere, replacedRead.elsewhere);
     forgetKnownFolders();
     static Places places;
     lookUpPlaces(&places, nullptr); // a Start menu or desktop not found holds no link to look at

@@ -34,6 +34,7 @@ struct RemovalOutcome {
     ItemList failed;     // ours, and still there after the attempt
     ItemList unexamined; // could not be examined to tell whether they are ours: left as they are
     ItemList kept;       // folders left in place because they hold other files
+    ItemList elsewhere;  // folders the record names that are neither the installation's nor above it: left in place
     ItemList others; // records left in place: they name another installation
     wchar_t otherFolder[kPathSize]; // that installation's folder
 };

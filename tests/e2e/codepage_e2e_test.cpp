@@ -186,12 +186,14 @@ TEST_F(CodePageE2E, FoldersWhoseLettersEndInTheBackslashByteInstallAndGo) {
         EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"),
                   "\"" + folder + "\\ovremove.exe\"");
         EXPECT_TRUE(folderExists(parent));
+        // Both were made by the installation: recorded whole, letter by letter.
+        EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "CreatedFolders"), folder + "|" + parent);
 
         std::string report = removeWithUninstaller();
         EXPECT_EQ(report.rfind("Orvel View Demo has been removed.", 0), 0u) << report;
         EXPECT_TRUE(waitUntil([&] { return !fileExists(folder + "\\ovremove.exe"); }, kWaitExit));
         expectNothingInstalled();
-        EXPECT_FALSE(folderExists(folder)) << "the empty install folder goes";
+        EXPECT_TRUE(waitUntil([&] { return !folderExists(parent); }, kWaitExit)) << "the empty folders made go";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <string>
 
@@ -13,7 +14,9 @@
 #include "installcheck.h"
 #include "installersession.h"
 #include "linkfiles.h"
+#include "oscalls.h"
 #include "payload.h"
+#include "productlock.h"
 #include "scratch.h"
 #include "winstate.h"
 
@@ -122,9 +125,12 @@ TEST_F(UnattendedE2E, ViewerInUseEndsWith32) {
 }
 
 TEST_F(UnattendedE2E, AnotherInstallationRunningEndsWith1618OrAsksToWait) {
-    // What a running installation holds.
-    HANDLE lock = CreateMutexW(nullptr, TRUE, L"Global\\OrvelViewDemoInstallation");
-    ASSERT_TRUE(lock);
+    // What a running installation holds, held by this process.
+    LockTaker holder;
+    ASSERT_EQ(takeProductLock(kLockForInstallation, &holder), kLockTaken);
+    struct LetGo {
+        ~LetGo() { releaseProductLock(); } // also when a check ends the test early
+    } letGo;
     std::string log = logFile("busy.log");
     EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kDeep), 1618u);
     const std::string busy = "Another installation of Orvel View Demo is running.\n\nPlease press the install "
@@ -138,11 +144,45 @@ TEST_F(UnattendedE2E, AnotherInstallationRunningEndsWith1618OrAsksToWait) {
     ASSERT_NO_FATAL_FAILURE(installTo(kDeep));
     ASSERT_NO_FATAL_FAILURE(expectBox(kCannotWriteCaption, busy));
     EXPECT_TRUE(IsWindowVisible(page));
-    ReleaseMutex(lock);
-    CloseHandle(lock);
+    releaseProductLock();
     click(item(kInstallSelected));
     ASSERT_NO_FATAL_FAILURE(finishOnCompletionPage());
     expectInstalled(kDeep, kUserDesktop);
+}
+
+// A removal holds the same lock: the installation waits for it. Where the
+// lock's name is a global one (a system without private namespaces), a
+// name that another user holds with a list that shuts us out is held too.
+TEST_F(UnattendedE2E, ARemovalOrANameThatShutsUsOutEndsWith1618) {
+    LockTaker holder;
+    ASSERT_EQ(takeProductLock(kLockForRemoval, &holder), kLockTaken);
+    struct LetGo {
+        ~LetGo() { releaseProductLock(); } // also when a check ends the test early
+    } letGo;
+    std::string log = logFile("removal.log");
+    EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kDeep), 1618u);
+    EXPECT_TRUE(contains(logText(log), "Orvel View Demo is being removed.\n\nPlease press the install button "
+                                       "again when the removal has finished."))
+        << logText(log);
+    releaseProductLock();
+    expectNothingInstalled();
+
+    HANDLE boundary = os.createBoundaryDescriptorW(L"probe", 0);
+    if (boundary || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) {
+        os.deleteBoundaryDescriptor(boundary);
+        GTEST_SKIP() << "this system offers private namespaces: no other user can hold the lock's name";
+    }
+    PSECURITY_DESCRIPTOR nobody = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P", SDDL_REVISION_1, &nobody, nullptr));
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nobody, FALSE};
+    HANDLE squatter = CreateMutexW(&sa, FALSE, L"Global\\Tamberlin.OrvelViewDemo.Lock");
+    LocalFree(nobody);
+    ASSERT_TRUE(squatter);
+    log = logFile("squatted.log");
+    EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kDeep), 1618u);
+    EXPECT_TRUE(contains(logText(log), "Another installation of Orvel View Demo is running.")) << logText(log);
+    expectNothingInstalled();
+    CloseHandle(squatter);
 }
 
 TEST_F(UnattendedE2E, PageShowsTheGivenFolderElseTheExistingInstallation) {

@@ -409,6 +409,50 @@ TEST(CreatedFolders, ComposesInnermostFirst) {
     }
 }
 
+// Code page 932, its lead bytes given here: ソ (83 5C) and 表 (95 5C) end in
+// the backslash's byte, 怖 (95 7C) in the separator's, and ア (83 41) and
+// ヂ (83 61) differ only in a second byte that a byte-wise case-blind
+// comparison would take for 'A' and 'a'.
+TEST(CreatedFolders, ComposesLetterByLetterInTwoByteCodePages) {
+    LeadBytes cp932 = {};
+    for (int b = 0x81; b <= 0x9F; b++) {
+        cp932.lead[b] = 1;
+    }
+    for (int b = 0xE0; b <= 0xFC; b++) {
+        cp932.lead[b] = 1;
+    }
+#define SO "\x83\x5c"
+#define HYO "\x95\x5c"
+#define KOWA "\x95\x7c"
+#define A_KANA "\x83\x41"
+#define DJI "\x83\x61"
+    struct Case {
+        const char* name;
+        const char* firstNew;
+        const char* target;
+        const char* earlier;
+        const char* record;
+    } cases[] = {
+        {"both levels whole", "C:\\" SO, "C:\\" SO "\\" HYO, "", "C:\\" SO "\\" HYO "|C:\\" SO},
+        {"a last letter ending in 0x5C is no level", "C:\\x\\" SO, "C:\\x\\" SO, "", "C:\\x\\" SO},
+        {"an earlier record's letter ending in '|'", "", "C:\\" KOWA "\\b", "C:\\" KOWA, "C:\\" KOWA},
+        {"second bytes compared as they are", "", "C:\\" DJI "\\b", "C:\\" A_KANA, ""},
+        {"plain letters beside them case-blind", "", "C:\\" SO "x\\b", "c:\\" SO "X", "C:\\" SO "x"},
+    };
+#undef SO
+#undef HYO
+#undef KOWA
+#undef A_KANA
+#undef DJI
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char out[100];
+        memset(out, 'x', sizeof out);
+        composeCreatedFolders(c.firstNew, c.target, c.earlier, out, sizeof out, cp932);
+        EXPECT_STREQ(out, c.record);
+    }
+}
+
 TEST_F(InstallTest, InstallPathRecordFailuresStopBeforeTheEntryAndLinks) {
     struct Case {
         const char* what;

@@ -129,6 +129,12 @@ struct InstallSweep : testing::Test {
                                               rc)});
         }
         m.insert({kInstallCaption, format("Cannot install to:\n%s\nPlease try a different folder.", target)});
+        // The lock: its name refused (held by someone), or not made at all.
+        m.insert({"Cannot write into Installation Path",
+                  "Another installation of Orvel View Demo is running.\n\nPlease press the install button again "
+                  "when it has finished."});
+        m.insert({kInstallCaption, "Cannot start the installation: the system could not make the lock that keeps "
+                                   "other installations of Orvel View Demo out."});
         for (const std::string& file : {viewer, uninstaller}) {
             m.insert({kInstallCaption, format("Cannot write file:\n%s\nPlease try a different folder.", file)});
             m.insert({kInstallCaption, cannotFullyWrite(file)});

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <sddl.h>
 #include <shlobj.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -29,6 +30,7 @@
 #include "oscalls.h"
 #include "override.h"
 #include "payload.h"
+#include "productlock.h"
 #include "scratch.h"
 #include "winstate.h"
 
@@ -652,6 +654,48 @@ TEST_F(UninstallTest, RemovesOnlyTheFoldersTheInstallationCreated) {
     }
 }
 
+// The record is only text in the registry: of the folders it names, only the
+// installation's own folder and those above it go, compared as the file
+// system resolves them. An empty folder elsewhere stays, and the report says
+// why; a drive root goes unnamed.
+TEST_F(UninstallTest, RemovesOnlyRecordedFoldersThatHoldTheInstallation) {
+    removeInstallationTraces();
+    std::string outer = root + "\\outer";
+    std::string deep = outer + "\\inner";
+    installInto(deep, target);
+    std::string elsewhere = root + "\\empty project";
+    std::string beside = outer + "-beside";
+    for (const std::string& folder : {elsewhere, beside}) {
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    }
+    // The installation's folder under another text that leads to it.
+    std::string sameByAnotherName = outer + "\\.\\inner\\";
+    std::string record = sameByAnotherName + "|" + elsewhere + "|" + beside + "|" + outer + "|S:";
+    HKEY h;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &h), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(h, "CreatedFolders", 0, REG_SZ, (const BYTE*)record.c_str(), (DWORD)record.size() + 1),
+              ERROR_SUCCESS);
+    RegCloseKey(h);
+
+    long copyExit = -1;
+    std::string report = uninstall(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    EXPECT_FALSE(folderExists(deep));
+    EXPECT_FALSE(folderExists(outer));
+    EXPECT_TRUE(folderExists(elsewhere));
+    EXPECT_TRUE(folderExists(beside));
+    EXPECT_EQ(section(report, "Left in place, because they are neither the installation's folder nor a folder above "
+                              "it:"),
+              (std::set<std::string>{elsewhere, beside}))
+        << report;
+    std::set<std::string> removed = section(report, "Removed:");
+    EXPECT_EQ(removed.count(sameByAnotherName), 1u) << report;
+    EXPECT_EQ(removed.count(outer), 1u) << report;
+    EXPECT_FALSE(contains(report, "S:\n")) << report;
+    RemoveDirectoryA(elsewhere.c_str());
+    RemoveDirectoryA(beside.c_str());
+}
+
 // Installed into the Start menu's own folder of our name: that folder is
 // the installation's and the Start menu's at once, and is named once.
 TEST_F(UninstallTest, NamesAFolderOnce) {
@@ -995,6 +1039,93 @@ TEST_F(UninstallTest, ASecondUninstallerSaysThatTheRemovalRuns) {
 
     pressButton(question, IDNO);
     EXPECT_EQ(exitOf(first), 1602);
+    expectInstallationWhole();
+}
+
+// Installations and removals share the lock: an installation waits while a
+// removal asks, a removal while an installation runs; each says which.
+TEST_F(UninstallTest, AnInstallationAndARemovalNeverRunAtOnce) {
+    DrivenProgram& first = start(uninstallCommand());
+    HWND question = boxOf(first);
+    ASSERT_NE(question, nullptr);
+    {
+        MessageBoxRecorder boxes;
+        snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
+        EXPECT_EQ(installSequence(), kInstallExitBusy);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text,
+                  "Orvel View Demo is being removed.\n\nPlease press the install button again when the removal has "
+                  "finished.");
+    }
+    pressButton(question, IDNO);
+    EXPECT_EQ(exitOf(first), 1602);
+
+    // This process installs, as far as the uninstaller can tell.
+    LockTaker holder;
+    ASSERT_EQ(takeProductLock(kLockForInstallation, &holder), kLockTaken);
+    struct LetGo {
+        ~LetGo() { releaseProductLock(); } // also when a check ends the test early
+    } letGo;
+    std::string log = root + "\\during.log";
+    DrivenProgram& quiet = start(uninstallCommand() + " /S /LOG=" + log);
+    EXPECT_EQ(exitOf(quiet), 1618);
+    const std::string installing = "Orvel View Demo is being installed.\n\nPlease wait until the installation has "
+                                   "finished, then start the removal again.";
+    std::string logged = installing;
+    for (size_t at = 0; (at = logged.find('\n', at)) != std::string::npos; at += 2) {
+        logged.replace(at, 1, "\r\n");
+    }
+    EXPECT_EQ(logText(log), logged + "\r\n\r\nExit code: 1618\r\n");
+    DrivenProgram& second = start(uninstallCommand());
+    HWND box = boxOf(second);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(readMessageBox(box).text, installing);
+    pressOk(box);
+    EXPECT_EQ(exitOf(second), 1618);
+    releaseProductLock();
+    expectInstallationWhole();
+}
+
+// The copy holds the lock on once the uninstaller that started it has ended:
+// while its report shows, an installation still waits.
+TEST_F(UninstallTest, TheCopyHoldsTheLockAfterTheUninstallerHasEnded) {
+    std::string question;
+    ASSERT_EQ(askAndAnswer(uninstallCommand(), IDYES, &question), 0);
+    ASSERT_NE(waitForAnyWindow(isUninstallBox, kBoundMs), nullptr) << "no report of the removal";
+    {
+        MessageBoxRecorder boxes;
+        snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
+        EXPECT_EQ(installSequence(), kInstallExitBusy);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text.rfind("Orvel View Demo is being removed.", 0), 0u) << boxes.boxes[0].text;
+    }
+    long copyExit = -1;
+    finalReport(&copyExit);
+    EXPECT_EQ(copyExit, 0);
+    expectInstallationGone();
+}
+
+// Where the lock's name is a global one (a system without private
+// namespaces), another user may hold it with a list that shuts us out:
+// that is a removal held off, never one without the lock.
+TEST_F(UninstallTest, ALockNameThatShutsUsOutHoldsTheRemovalOff) {
+    HANDLE boundary = os.createBoundaryDescriptorW(L"probe", 0);
+    if (boundary || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) {
+        os.deleteBoundaryDescriptor(boundary);
+        GTEST_SKIP() << "this system offers private namespaces: no other user can hold the lock's name";
+    }
+    PSECURITY_DESCRIPTOR nobody = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P", SDDL_REVISION_1, &nobody, nullptr));
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nobody, FALSE};
+    HANDLE squatter = CreateMutexW(&sa, FALSE, L"Global\\Tamberlin.OrvelViewDemo.Lock");
+    LocalFree(nobody);
+    ASSERT_TRUE(squatter);
+    std::string log = root + "\\squatted.log";
+    DrivenProgram& quiet = start(uninstallCommand() + " /S /LOG=" + log);
+    EXPECT_EQ(exitOf(quiet), 1618);
+    EXPECT_EQ(logText(log), "Orvel View Demo is being removed already.\r\n\r\nPlease wait until that removal has "
+                            "finished.\r\n\r\nExit code: 1618\r\n");
+    CloseHandle(squatter);
     expectInstallationWhole();
 }
 

@@ -176,6 +176,13 @@ FAILS(shGetPathFromIDListW, Returns<FALSE>)
 FAILS(wideCharToMultiByte, Returns<0, ERROR_NO_UNICODE_TRANSLATION>)
 FAILS(writeFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>)
 FAILS(createMutexW, Returns<nullptr>)
+FAILS(createBoundaryDescriptorW, Returns<nullptr, ERROR_NOT_ENOUGH_MEMORY>)
+FAILS(addSidToBoundaryDescriptor, Returns<FALSE, ERROR_NOT_ENOUGH_MEMORY>)
+FAILS(deleteBoundaryDescriptor, Left) // releases: cannot fail
+FAILS(createPrivateNamespaceW, Returns<nullptr>)
+FAILS(openPrivateNamespaceW, Returns<nullptr>)
+FAILS(closePrivateNamespace, Left) // releases
+FAILS(openMutexW, Returns<nullptr, ERROR_FILE_NOT_FOUND>)
 FAILS(getACP, Left) // cannot fail
 FAILS(createDirectoryW, Returns<FALSE>)
 FAILS(dialogBoxParamW, Returns<-1>)
