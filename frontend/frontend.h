@@ -8,6 +8,10 @@
 // dropped. Returns 0.
 int discardReport(int level, const char* text);
 
+// The installer's run for the whole command line (as GetCommandLineW gives
+// it): what WinMain does after start-up; returns the exit code.
+int runInstaller(HINSTANCE instance, const wchar_t* commandLine);
+
 // Shows one page after another until a page sets nextStep to kEndLoop.
 void runPageLoop();
 

@@ -8,6 +8,7 @@
 #include "commandline.h"
 #include "dllguard.h"
 #include "exitcodes.h"
+#include "helptext.h"
 #include "frontend.h"
 #include "installerstate.h"
 #include "installlog.h"
@@ -18,6 +19,7 @@
 #include "report.h"
 #include "resource.h"
 #include "unattended.h"
+#include "widetext.h"
 
 // An unattended run without /LOG= logs into the temporary folder under this name.
 static const wchar_t kDefaultLogName[] = L"Orvel View Demo install.log";
@@ -45,39 +47,6 @@ void runPageLoop() {
             }
             break;
         }
-    }
-}
-
-// The arguments as wide text: the program's own come from the system's wide
-// command line, so that a folder with letters outside the code page arrives
-// whole; a caller's own text (not the process's) is converted.
-static void wideArguments(const char* commandLine, wchar_t* out, int size) {
-    out[0] = L'\0';
-    if (!commandLine) {
-        return;
-    }
-    const char* process = GetCommandLineA();
-    if (process && commandLine >= process && commandLine <= process + strlen(process)) {
-        const wchar_t* p = GetCommandLineW();
-        bool quoted = false;
-        for (; *p && (quoted || (*p != L' ' && *p != L'\t')); p++) {
-            if (*p == L'"') {
-                quoted = !quoted;
-            }
-        }
-        while (*p == L' ' || *p == L'\t') {
-            p++;
-        }
-        int n = 0;
-        for (; p[n] && n < size - 1; n++) {
-            out[n] = p[n];
-        }
-        out[n] = L'\0';
-        return;
-    }
-    // Only a caller inside this process (a test) passes a text of its own.
-    if (MultiByteToWideChar(CP_ACP, 0, commandLine, -1, out, size) <= 0) {
-        out[0] = L'\0';
     }
 }
 
@@ -117,43 +86,61 @@ static const char* exitMeaning(int code) {
     return "";
 }
 
-static int endRun(int code) {
-    logLine("exit code %d: %s", code, exitMeaning(code));
+static int endRun(int code, const char* meaning = nullptr) {
+    logLine("exit code %d: %s", code, meaning ? meaning : exitMeaning(code));
     stopTracingCalls();
     closeLog();
     return code;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-    markProgramStart();
-    // The installer runs elevated, often from a downloads folder.
-    loadDllsFromSystemFolderOnly();
+// A log name the code page cannot hold exactly would be a name the
+// installer's 8-bit paths cannot say: refused, never bent into another.
+static bool logNameFits(const wchar_t* path) {
+    char converted[kNarrowPathSize];
+    return wideToAnsiExact(path, converted, sizeof converted);
+}
 
-    static wchar_t arguments[4096];
-    wideArguments(commandLine, arguments, sizeof arguments / sizeof arguments[0]);
+static void logUnread(const wchar_t* commandLine, const InstallerOptions& options) {
+    wchar_t word[kShownWordSize];
+    for (int i = 0; unreadWordText(commandLine, options, i, word, kShownWordSize); i++) {
+        logWide(options.silent ? "not understood: " : "ignored, not understood: ", word);
+    }
+    if (options.notUnderstood > kMostNotedWords) {
+        logLine("and %d more words not understood", options.notUnderstood - kMostNotedWords);
+    }
+}
+
+int runInstaller(HINSTANCE instance, const wchar_t* commandLine) {
     static InstallerOptions options;
-    bool understood = parseCommandLine(arguments, &options);
+    bool understood = readSwitches(commandLine, kInstallerSwitches, &options);
+    // Opened by its wide name, so the log is where it was asked for even
+    // when it says that its name is refused.
     openRunLog(options);
     if (logIsOpen()) {
         traceFailedCalls();
     }
     logLine("%s installer %s", OV_PRODUCT_NAME, OV_VERSION_TEXT);
-    logWide("command line: ", arguments);
+    logWide("command line: ", argumentsOf(commandLine));
     logLine("elevated: %s", isElevated() ? "yes" : "no");
     messagesToLogOnly = options.silent;
-    if (!understood) {
-        logWide("not understood: ", options.badSwitch);
+    logUnread(commandLine, options);
+    if (options.hasLog && !logNameFits(options.logPath)) {
+        understood = false;
+        logWide(options.silent ? "not understood: /LOG= names a file with letters the code page cannot hold: "
+                               : "ignored, not understood: /LOG= names a file with letters the code page cannot hold: ",
+                options.logPath);
         if (!options.silent) {
-            // A person started it: tell what was not understood.
-            char shown[2 * kBadSwitchSize];
-            if (os.wideCharToMultiByte(CP_ACP, 0, options.badSwitch, -1, shown, sizeof shown, nullptr, nullptr) <= 0) {
-                shown[0] = '\0';
-            }
-            char text[sizeof shown + 64];
-            snprintf(text, sizeof text, "This command-line switch is not understood:\n%s", shown);
-            tellUser("Error", text);
+            closeLog();
         }
+    }
+    // Unattended, nobody meant what we do not understand: nothing is done.
+    // With the page, a person sees what the installer will do.
+    if (!understood && options.silent) {
         return endRun(kInstallExitBadCommandLine);
+    }
+    if (options.help) {
+        tellUser(OV_INSTALLER_HELP_CAPTION, kInstallerHelp);
+        return endRun(kExitHelpShown, "the switches were shown");
     }
 
     if (os.oleInitialize(nullptr) != S_OK) {
@@ -177,4 +164,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     }
     os.oleUninitialize();
     return endRun(code);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    markProgramStart();
+    // The installer runs elevated, often from a downloads folder.
+    loadDllsFromSystemFolderOnly();
+    // The wide line: the 8-bit one has the letters the code page lacks bent.
+    return runInstaller(instance, GetCommandLineW());
 }

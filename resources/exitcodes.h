@@ -23,6 +23,7 @@
 #define OV_REMOVE_EXIT_CODES(X) \
     X(kRemoveExitRemoved,       0,    none,              "removed") \
     X(kRemoveExitViewerRunning, 32,   packageInUse,      "the viewer is running; nothing was removed") \
+    X(kRemoveExitBadCommandLine, 87,  invalidParameter,  "the command line is not understood (with /S); nothing was removed") \
     X(kRemoveExitDeclined,      1602, cancelledByUser,   "the user declined") \
     X(kRemoveExitFailed,        1603, contactSupport,    "something could not be removed or examined, or the removal could not start") \
     X(kRemoveExitNothingHere,   1605, none,              "nothing of the product in this folder") \

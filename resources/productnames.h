@@ -38,6 +38,13 @@
 #define OV_REMOVE_QUIET_SWITCH "/S"
 #define OV_REMOVE_LOG_SWITCH "/LOG="
 
+// The hand-over from the uninstaller to its temporary copy: the folder to
+// remove from, the handle of the process to wait for, and the handle of the
+// pipe for the removal's exit code. Only the uninstaller writes them.
+#define OV_COPY_FOLDER_FLAG "/removefrom"
+#define OV_COPY_WAIT_FLAG "/waitfor"
+#define OV_COPY_RESULT_FLAG "/result"
+
 // The lock that the installer holds while it installs, and the uninstaller
 // and its temporary copy while they remove: one installation or removal at a
 // time on the machine (baselib/productlock.h). It lives in a private

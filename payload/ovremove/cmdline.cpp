@@ -3,10 +3,11 @@
 #include <string.h>
 
 #include "productnames.h"
+#include "switchreader.h"
 
-const wchar_t kRemoveFromFlag[] = L"/removefrom";
-const wchar_t kWaitForFlag[] = L"/waitfor";
-const wchar_t kResultFlag[] = L"/result";
+const wchar_t kRemoveFromFlag[] = OV_WIDE(OV_COPY_FOLDER_FLAG);
+const wchar_t kWaitForFlag[] = OV_WIDE(OV_COPY_WAIT_FLAG);
+const wchar_t kResultFlag[] = OV_WIDE(OV_COPY_RESULT_FLAG);
 static const wchar_t kQuietSwitch[] = OV_WIDE(OV_REMOVE_QUIET_SWITCH);
 static const wchar_t kLogSwitch[] = OV_WIDE(OV_REMOVE_LOG_SWITCH);
 
@@ -72,144 +73,42 @@ bool buildCopyCommand(wchar_t* out, int size, const wchar_t* copyPath, const Rem
     return compose(out, size, parts, (int)(sizeof parts / sizeof parts[0]));
 }
 
-static const wchar_t* skipBlanks(const wchar_t* p) {
-    while (*p == L' ' || *p == L'\t') {
-        p++;
+// The words not understood, one a line, as the log names them.
+static void listUnread(const wchar_t* cmdLine, const SwitchesRead& read, wchar_t* out, int size) {
+    out[0] = L'\0';
+    wchar_t word[kShownWordSize];
+    for (int i = 0; unreadWordText(cmdLine, read, i, word, kShownWordSize); i++) {
+        const wchar_t* parts[] = {out, out[0] ? L"\n" : L"", word};
+        wchar_t joined[kUnreadTextSize];
+        if (size > kUnreadTextSize || !compose(joined, size, parts, 3)) {
+            break;
+        }
+        wmemcpy(out, joined, wcslen(joined) + 1);
     }
-    return p;
 }
-
-// Copies the next argument into out, by the usual rules: blanks inside
-// quotes belong to it, 2n backslashes before a quote give n and the quote
-// opens or closes, 2n+1 give n and a literal quote; other backslashes stand
-// for themselves. Returns where reading goes on, or nullptr when there is
-// none, it does not fit, or a quote is left open.
-static const wchar_t* nextArg(const wchar_t* p, wchar_t* out, int size) {
-    p = skipBlanks(p);
-    if (*p == L'\0' || size <= 0) {
-        return nullptr;
-    }
-    int n = 0;
-    bool quoted = false;
-    auto put = [&](wchar_t c) {
-        if (n + 1 >= size) {
-            return false;
-        }
-        out[n++] = c;
-        return true;
-    };
-    while (*p != L'\0' && (quoted || (*p != L' ' && *p != L'\t'))) {
-        int slashes = 0;
-        while (p[slashes] == L'\\') {
-            slashes++;
-        }
-        if (p[slashes] != L'"') {
-            // Backslashes and the letter after them, as they are.
-            for (int i = 0; i < slashes; i++) {
-                if (!put(L'\\')) {
-                    return nullptr;
-                }
-            }
-            p += slashes;
-            if (*p != L'\0' && !(!quoted && (*p == L' ' || *p == L'\t'))) {
-                if (!put(*p)) {
-                    return nullptr;
-                }
-                p++;
-            }
-            continue;
-        }
-        for (int i = 0; i < slashes / 2; i++) {
-            if (!put(L'\\')) {
-                return nullptr;
-            }
-        }
-        if (slashes % 2 == 1) {
-            if (!put(L'"')) {
-                return nullptr;
-            }
-        } else {
-            quoted = !quoted;
-        }
-        p += slashes + 1;
-    }
-    if (quoted) {
-        return nullptr; // an argument without its closing quote
-    }
-    out[n] = L'\0';
-    return p;
-}
-
-static bool parseHandle(const wchar_t* text, unsigned long long* value) {
-    if (*text == L'\0') {
-        return false;
-    }
-    unsigned long long v = 0;
-    for (const wchar_t* c = text; *c; c++) {
-        if (*c < L'0' || *c > L'9') {
-            return false;
-        }
-        unsigned long long next = v * 10 + (unsigned long long)(*c - L'0');
-        if (next / 10 != v) {
-            return false; // overflow
-        }
-        v = next;
-    }
-    *value = v;
-    return true;
-}
-
-// Whether text begins with prefix, letters compared without their case.
-static bool startsWithSwitch(const wchar_t* text, const wchar_t* prefix) {
-    for (; *prefix; text++, prefix++) {
-        wchar_t a = *text >= L'a' && *text <= L'z' ? (wchar_t)(*text - 32) : *text;
-        wchar_t b = *prefix >= L'a' && *prefix <= L'z' ? (wchar_t)(*prefix - 32) : *prefix;
-        if (a != b) {
-            return false;
-        }
-    }
-    return true;
-}
-
-static const size_t kLogSwitchLength = sizeof kLogSwitch / sizeof kLogSwitch[0] - 1;
 
 int parseCommandLine(const wchar_t* cmdLine, RemovalArgs* args) {
     memset(args, 0, sizeof *args);
-    wchar_t word[kPathSize + 8]; // a path and its switch
-    const wchar_t* p = nextArg(cmdLine, word, kPathSize); // the program itself
-    if (!p) {
-        return kPlainStart;
-    }
-    bool isCopy = false;
-    bool bad = false;
-    while (!bad && (p = nextArg(p, word, kPathSize + 8)) != nullptr) {
-        if (wcscmp(word, kRemoveFromFlag) == 0) {
-            isCopy = true;
-            p = nextArg(p, args->folder, kPathSize);
-            bad = !p;
-        } else if (wcscmp(word, kWaitForFlag) == 0 || wcscmp(word, kResultFlag) == 0) {
-            unsigned long long* handle = wcscmp(word, kWaitForFlag) == 0 ? &args->waitFor : &args->result;
-            p = nextArg(p, word, kPathSize);
-            bad = !p || !parseHandle(word, handle);
-        } else if (startsWithSwitch(word, kQuietSwitch) && word[wcslen(kQuietSwitch)] == L'\0') {
-            args->quiet = true;
-        } else if (startsWithSwitch(word, kLogSwitch)) {
-            const wchar_t* path = word + kLogSwitchLength;
-            size_t len = wcslen(path);
-            bad = len >= (size_t)kPathSize;
-            if (!bad) {
-                wmemcpy(args->logPath, path, len + 1);
-            }
+    static SwitchesRead read;
+    readSwitches(cmdLine, kUninstallerSwitches, &read);
+    if (read.isCopy || read.copyBroken) {
+        // Only the uninstaller writes a copy's line: anything amiss in it
+        // is no request of the user's.
+        if (read.copyBroken || read.notUnderstood != 0) {
+            return kBadCopyStart;
         }
-        // Any other argument is ignored, as before.
+        wmemcpy(args->folder, read.copyFolder, wcslen(read.copyFolder) + 1);
+        args->waitFor = read.waitFor;
+        args->result = read.result;
     }
-    if (bad) {
-        args->folder[0] = L'\0';
-        args->waitFor = 0;
-        args->result = 0;
-        return kBadCopyStart;
+    args->quiet = read.silent;
+    args->help = read.help;
+    if (read.hasLog) {
+        wmemcpy(args->logPath, read.logPath, wcslen(read.logPath) + 1);
     }
-    return isCopy ? kCopyStart : kPlainStart;
+    args->notUnderstood = read.notUnderstood;
+    listUnread(cmdLine, read, args->unread, kUnreadTextSize);
+    return read.isCopy ? kCopyStart : kPlainStart;
 }
 
 static bool isPlainName(const wchar_t* text) {

@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include "places.h"
+#include "switchreader.h"
 
 // Flag that marks a temporary copy's command line; the quoted install folder
 // follows it.
@@ -17,14 +18,20 @@ extern const wchar_t kWaitForFlag[];
 // the uninstaller the user started how the removal went.
 extern const wchar_t kResultFlag[];
 
-// What a command line asks for: the user's switches (/S, /LOG=file) and, for
-// a temporary copy, what the uninstaller handed over.
+// The words a log line names of those not understood, one a line.
+const int kUnreadTextSize = kMostNotedWords * kShownWordSize;
+
+// What a command line asks for: the user's switches (/S, /LOG=file, /?) and,
+// for a temporary copy, what the uninstaller handed over.
 struct RemovalArgs {
     bool quiet;                 // /S: no question and no box
     wchar_t logPath[kPathSize]; // /LOG=file, or "" for none
     wchar_t folder[kPathSize];  // the copy's install folder
     unsigned long long waitFor; // 0 when none was given
     unsigned long long result;  // 0 when none was given
+    bool help;                  // /? or /HELP: the switches and exit codes, nothing else
+    int notUnderstood;          // words that are no switch of the uninstaller's
+    wchar_t unread[kUnreadTextSize]; // the first of them, one a line
 };
 
 // "copyPath" /removefrom "folder" /waitfor <handle> /result <handle>, then
@@ -43,9 +50,10 @@ enum {
 };
 
 // Reads a whole command line (program name first, as GetCommandLineW gives
-// it), by the usual rules: arguments split at blanks outside quotes,
-// backslashes before a quote halved. The switches are taken in any case
-// (/s, /log=); any other argument is ignored.
+// it) by the rules both programs share (switchreader.h). The words not
+// understood are counted and listed: the caller ends an unattended run for
+// them and ignores them otherwise. A copy's line with anything amiss is
+// kBadCopyStart.
 int parseCommandLine(const wchar_t* cmdLine, RemovalArgs* args);
 
 // The command for cmd.exe that waits until its standard input ends (the

@@ -3,9 +3,9 @@
 // installation in its own folder: asks once, and hands the removal over to a
 // temporary copy of itself, which removes what the installer made there, the
 // uninstaller included, and says what it removed. With /S it asks nothing
-// and shows no box; /LOG=file writes what it did to file. The process that
-// was started ends once the removal has finished, with the exit code of
-// resources/exitcodes.h.
+// and shows no box; /LOG=file writes what it did to file; /? shows the
+// switches. The process that was started ends once the removal has
+// finished, with the exit code of resources/exitcodes.h.
 #include <windows.h>
 #include <stdio.h>
 
@@ -13,6 +13,7 @@
 #include "dllguard.h"
 #include "exitcodes.h"
 #include "handover.h"
+#include "helptext.h"
 #include "messages.h"
 #include "oneremoval.h"
 #include "oscalls.h"
@@ -106,6 +107,18 @@ static void absoluteLogPath(RemovalArgs* args) {
     }
 }
 
+// Words that are no switch of ours: unattended they end the run (nobody
+// could have meant them), otherwise they are ignored. The log names them.
+static bool readUserSwitches(const RemovalArgs& args) {
+    char words[kUnreadTextSize * kAnsiBytesPerWide];
+    displayText(args.unread, words, sizeof words);
+    char text[sizeof words + 80];
+    snprintf(text, sizeof text, "%s:\n%s",
+             args.quiet ? "Not understood, so nothing was removed" : "Not understood, and ignored", words);
+    logText(text);
+    return !args.quiet;
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The copy runs from the temporary folder, where anyone may put files.
     loadDllsFromSystemFolderOnly();
@@ -121,6 +134,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     absoluteLogPath(&args);
     setLogFile(args.logPath);
+    if (args.notUnderstood != 0 && !readUserSwitches(args)) {
+        return endWith(kRemoveExitBadCommandLine);
+    }
+    if (args.help) {
+        tell(kUninstallerHelp, MB_OK | MB_ICONINFORMATION);
+        return endWith(kExitHelpShown);
+    }
     int refused = 0;
     if (!claimRemoval(&refused)) {
         return endWith(refused);

@@ -305,3 +305,48 @@ TEST_F(CodePageE2E, APolishFolderInstallsUnderAPolishUtf8Locale) {
     EXPECT_TRUE(waitUntil([&] { return !fileExists(folder + "\\ovremove.exe"); }, kWaitExit));
     expectNothingInstalled();
 }
+
+// The bytes of the file at a wide path; "" when it cannot be read.
+static std::string readWideFile(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return "";
+    }
+    std::string bytes(1 << 16, '\0');
+    DWORD got = 0;
+    ReadFile(h, &bytes[0], (DWORD)bytes.size(), &got, nullptr);
+    CloseHandle(h);
+    bytes.resize(got);
+    return bytes;
+}
+
+// The installer reads the wide command line: a folder or a log name with a
+// letter the code page cannot hold is refused with 87, never bent into
+// another name. Under code page 932 the yen sign would become the byte of
+// the backslash (C:\yen¥dir would be C:\yen\dir).
+TEST_F(CodePageE2E, AFolderOrLogNameTheCodePageCannotHoldEndsWith87) {
+    const wchar_t* letter = GetACP() == 932 ? L"\u00a5" : GetACP() == 1250 ? L"\u0416" : L"\u0141";
+    const std::wstring folder = L"S:\\ovshell\\yen" + std::wstring(letter) + L"dir";
+    std::string log = logFile("cannot-hold.log");
+    std::wstring wideLog(log.begin(), log.end());
+    EXPECT_EQ(runUnattended(L"/S /LOG=" + wideLog + L" /D=" + folder), 87u);
+    std::string text = logText(log);
+    EXPECT_NE(text.find("The name of this folder has letters that this installer cannot use."), std::string::npos)
+        << text;
+    EXPECT_FALSE(folderExists("S:\\ovshell\\yen\\dir")) << "bent into another folder";
+    EXPECT_FALSE(folderExists("S:\\ovshell\\yen?dir"));
+    expectNothingInstalled();
+
+    const std::wstring badLog = L"S:\\ovshell\\yen" + std::wstring(letter) + L".log";
+    ASSERT_TRUE(CreateDirectoryA("S:\\ovshell", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(runUnattended(L"/S /LOG=" + badLog + L" /D=S:\\ovshell\\ov"), 87u);
+    // The log is written under the very name it was asked for, and says why.
+    std::string said = readWideFile(badLog);
+    EXPECT_NE(said.find("not understood: /LOG= names a file with letters the code page cannot hold"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("exit code 87"), std::string::npos) << said;
+    EXPECT_FALSE(folderExists("S:\\ovshell\\yen")) << "bent into another name";
+    EXPECT_FALSE(folderExists("S:\\ovshell\\ov"));
+    expectNothingInstalled();
+}

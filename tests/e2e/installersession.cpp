@@ -127,6 +127,17 @@ void InstallerSession::expectBox(const std::string& caption, const std::string& 
 DWORD InstallerSession::runUnattended(const std::string& arguments) {
     std::string command = "\"" + wineHostPath(OV_INSTALLER) + "\" " + arguments;
     EXPECT_TRUE(installer.start(command)) << installer.failure;
+    return watchUnattendedRun();
+}
+
+DWORD InstallerSession::runUnattended(const std::wstring& arguments) {
+    std::string program = wineHostPath(OV_INSTALLER);
+    EXPECT_TRUE(installer.start(L"\"" + std::wstring(program.begin(), program.end()) + L"\" " + arguments))
+        << installer.failure;
+    return watchUnattendedRun();
+}
+
+DWORD InstallerSession::watchUnattendedRun() {
     std::string shown;
     bool ended = waitUntil(
         [&] {

@@ -78,6 +78,9 @@ struct InstallerSession : testing::Test {
     // gives its exit code; fails the test when any window of it shows,
     // watched for the whole run.
     DWORD runUnattended(const std::string& arguments);
+    // The same with wide arguments, as the system hands them over whole.
+    DWORD runUnattended(const std::wstring& arguments);
+    DWORD watchUnattendedRun();
     // A log file for a run, and its text (UTF-8, without its byte order mark;
     // CR LF read as LF).
     static std::string logFile(const std::string& name);

@@ -11,6 +11,7 @@
 
 #include "cases.h"
 #include "driver.h"
+#include "helptext.h"
 #include "installcheck.h"
 #include "installersession.h"
 #include "linkfiles.h"
@@ -74,12 +75,16 @@ namespace {
 struct RefusedCase {
     const char* name;
     std::string arguments;
-    const char* logged; // a part of the log's text
+    std::string logged; // a part of the log's text
     friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const RefusedCase kRefusedCases[] = {
     {"UnknownSwitch", "/S /QUIET /D=" + kDeep, "not understood: /QUIET"},
+    {"UnknownSwitchBeforeS", "/NOSUCHSWITCH /S /D=" + kDeep, "not understood: /NOSUCHSWITCH"},
+    {"QuoteLeftOpenBeforeS", "/LOG=\"S:\\ovlogs\\a b.log /S /D=" + kDeep, "not understood: /LOG=\"S:\\ovlogs\\a b.log"},
+    {"SwitchAfterTheFolder", "/D=" + kDeep + " /S", "not understood: /D=" + kDeep},
+    {"HandOverIsTheUninstallers", "/S /removefrom \"" + kDeep + "\"", "not understood: /removefrom"},
     {"EmptyFolder", "/S /D=", "not understood: /D="},
     {"RelativeFolder", "/S /D=ovdemo",
      "message \"Wrong Installation Path\":\nInstall path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n"},
@@ -103,6 +108,34 @@ TEST_P(UnattendedRefusedE2E, EndsWith87AndSaysWhyInTheLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, UnattendedRefusedE2E, testing::ValuesIn(kRefusedCases), ByCaseName());
+
+TEST_F(UnattendedE2E, WithThePageWordsNotOursAreIgnoredAndOursRead) {
+    const std::string given = kRoot + "\\given folder";
+    std::string log = logFile("page.log");
+    ASSERT_NO_FATAL_FAILURE(open("-ASADMIN /QUIET /LOG=" + log + " /D=" + given));
+    EXPECT_EQ(windowText(item(kFolderField)), given);
+    pressEscape(page);
+    expectExitCode(1602);
+    std::string text = logText(log);
+    EXPECT_TRUE(contains(text, "ignored, not understood: -ASADMIN\n")) << text;
+    EXPECT_TRUE(contains(text, "ignored, not understood: /QUIET\n")) << text;
+}
+
+TEST_F(UnattendedE2E, HelpShowsTheSwitchesAndExitCodesAndDoesNothingElse) {
+    std::string command = "\"" + wineHostPath(OV_INSTALLER) + "\" /? /D=" + kDeep;
+    ASSERT_TRUE(installer.start(command)) << installer.failure;
+    HWND box = installer.waitForMessageBox(kWaitWindow);
+    ASSERT_TRUE(box) << installer.failure;
+    MessageBoxContents shown = readMessageBox(box);
+    EXPECT_EQ(shown.caption, "Orvel View Demo installer");
+    EXPECT_EQ(shown.text, kInstallerHelp);
+    EXPECT_TRUE(hasOnlyOkButton(shown));
+    EXPECT_TRUE(installer.visibleWindows(isMainPage).empty()) << "no page beside it";
+    pressOk(box);
+    expectExitCode(0);
+    expectNothingInstalled();
+    EXPECT_FALSE(folderExists(kRoot));
+}
 
 TEST_F(UnattendedE2E, ViewerInUseEndsWith32) {
     ASSERT_EQ(runUnattended("/S /D=" + kDeep), 0u);

@@ -56,7 +56,13 @@ void WINAPI oleStays() {}
 // The installer program as a deployment tool starts it, in this process.
 int runUnattended(const std::string& arguments) {
     Override<decltype(os.oleUninitialize)> ole{os.oleUninitialize, oleStays};
-    return WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(arguments.c_str()), SW_SHOWNORMAL);
+    std::string line = "ovinstall.exe " + arguments;
+    wchar_t wide[4096];
+    if (MultiByteToWideChar(CP_ACP, 0, line.c_str(), -1, wide, 4096) <= 0) {
+        ADD_FAILURE() << "the command line does not convert";
+        return -1;
+    }
+    return runInstaller(GetModuleHandleA(nullptr), wide);
 }
 
 bool isExitCode(int code) {
@@ -392,7 +398,11 @@ TEST_F(InstallSweep, UnattendedRunEndsWithAnExitCodeAndNamesTheFailingCall) {
             }
             if (!andEveryLater) {
                 if (code != kInstallExitInstalled) {
-                    EXPECT_TRUE(code == kInstallExitNoOle || logHoldsAMessage(log))
+                    // The log's name is converted to be checked: that conversion
+                    // failing refuses the name, and the log says so.
+                    bool nameRefused = code == kInstallExitBadCommandLine &&
+                                       log.find("not understood: /LOG= names a file") != std::string::npos;
+                    EXPECT_TRUE(code == kInstallExitNoOle || logHoldsAMessage(log) || nameRefused)
                         << "exit code " << code << " without one of the product's messages:\n" << log;
                 }
                 const char* known = tracedCallName(calls[n - 1]);

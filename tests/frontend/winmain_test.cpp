@@ -100,7 +100,12 @@ struct WinMainTest : testing::Test {
         installerState.nextStep = 0;
         installTool.asAdmin = 0;
     }
-    int run(const char* commandLine) { return WinMain(instance, nullptr, const_cast<char*>(commandLine), SW_SHOWNORMAL); }
+    // The installer's run for arguments, as the system hands it the line.
+    int run(const std::string& arguments) {
+        std::wstring line = L"\"C:\\Users\\Jo\\Downloads\\ovinstall.exe\" " +
+                            std::wstring(arguments.begin(), arguments.end());
+        return runInstaller(instance, line.c_str());
+    }
 };
 
 } // namespace
@@ -135,18 +140,24 @@ const AsAdminCase kAsAdminCases[] = {
     {"Alone", "-asadmin", 1},
     {"FollowedByLetters", "-asadminX", 1},
     {"FollowedBySwitch", "-asadmin /NODESKTOPICON", 1},
+    {"FollowedByWord", "-asadmin more", 1},
     {"EmptyCommandLine", "", 0},
-};
-
-// Anything else on the command line that is no switch of ours ends the run
-// with 87 before a page is shown; a person at it is told which.
-const AsAdminCase kNotUnderstoodCases[] = {
+    // With the page, words that are not ours are ignored: it still opens.
     {"InCapitals", "-ASADMIN", 0},
     {"WithSlash", "/asadmin", 0},
     {"CutShort", "-asadmi", 0},
     {"NotFirst", "other -asadmin", 0},
-    {"FollowedByWord", "-asadmin more", 1},
     {"EmptyLog", "/LOG=", 0},
+};
+
+// Unattended, anything not understood ends the run with 87 before anything
+// else happens, and no box is shown.
+const AsAdminCase kNotUnderstoodCases[] = {
+    {"InCapitals", "/S -ASADMIN", 0},
+    {"UnknownSwitchBeforeS", "/NOSUCHSWITCH /S /D=C:\\x", 0},
+    {"EmptyLog", "/S /LOG=", 0},
+    {"QuoteLeftOpen", "/LOG=\"C:\\a b.log /S /D=C:\\x", 0},
+    {"WordAfterAsAdmin", "-asadmin more /S", 0},
 };
 
 struct WinMainAsAdminTest : WinMainTest, testing::WithParamInterface<AsAdminCase> {};
@@ -164,18 +175,39 @@ TEST_P(WinMainAsAdminTest, SwitchIsACaseSensitivePrefixOfTheCommandLine) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_P(WinMainNotUnderstoodTest, EndsWith87AndNamesTheSwitch) {
+TEST_P(WinMainNotUnderstoodTest, EndsWith87WithoutABoxOrAPage) {
     const AsAdminCase& c = GetParam();
     EXPECT_EQ(run(c.commandLine), 87);
     EXPECT_TRUE(pageCalls.empty());
     EXPECT_EQ(installTool.isAsAdmin(), 0);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].caption, "Error");
-    std::string named = std::string(c.commandLine).substr(c.asAdmin ? 9 : 0);
-    named = named.substr(0, named.find(' '));
-    EXPECT_EQ(boxes.boxes[0].text, "This command-line switch is not understood:\n" + named);
-    EXPECT_EQ(boxes.boxes[0].owner, nullptr);
-    EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_OK));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(errorSink, nullptr) << "nothing after the reading runs";
+}
+
+TEST_F(WinMainTest, HelpShowsTheSwitchesAndExitCodesAndEndsWith0) {
+    for (const char* line : {"/?", "/HELP", "-asadmin /? /D=C:\\x"}) {
+        SCOPED_TRACE(line);
+        boxes.boxes.clear();
+        EXPECT_EQ(run(line), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, "Orvel View Demo installer");
+        const std::string& text = boxes.boxes[0].text;
+        for (const char* part : {"\n/S: ", "\n/D=folder: ", "\n/NODESKTOPICON: ", "\n/LOG=file: ", "\n-asadmin: ",
+                                 "\n0\tinstalled", "\n87\tthe command line is not understood",
+                                 "\n1618\tanother installation"}) {
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+        }
+        EXPECT_EQ(boxes.boxes[0].owner, nullptr);
+        EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_OK));
+        EXPECT_TRUE(pageCalls.empty());
+        EXPECT_EQ(installTool.isAsAdmin(), 0);
+        EXPECT_EQ(oleUninitializeCalls, 0) << "nothing else happens";
+    }
+    // Unattended, not even that box.
+    boxes.boxes.clear();
+    EXPECT_EQ(run("/S /?"), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(pageCalls.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, WinMainNotUnderstoodTest, testing::ValuesIn(kNotUnderstoodCases),
@@ -279,7 +311,9 @@ TEST_F(WinMainTest, DllBesideTheProgramIsNeverLoaded) {
     FreeLibrary(found);
 
     oleResult = E_FAIL; // the earliest way out of the entry point
-    EXPECT_EQ(run(""), 9);
+    // The entry point itself, on this process's own command line (the test
+    // filter's words are not the installer's: with the page they are ignored).
+    EXPECT_EQ(WinMain(instance, nullptr, nullptr, SW_SHOWNORMAL), 9);
     HMODULE again = LoadLibraryA("ovplanted.dll");
     EXPECT_EQ(again, nullptr);
     if (again) {

@@ -18,6 +18,7 @@
 #include "cmdline.h"
 #include "driver.h"
 #include "exitcodes.h"
+#include "helptext.h"
 #include "faults.h"
 #include "fileinuse.h"
 #include "handover.h"
@@ -1016,6 +1017,43 @@ TEST_F(UninstallTest, QuietCommandWithNothingToRemoveOrTheViewerRunning) {
     EXPECT_EQ(temporaryCopies(), copiesBefore) << "nothing was handed over";
 }
 
+// The command line is read as the installer reads it: unattended, a word it
+// does not understand ends the run with 87 and nothing removed; otherwise it
+// is ignored. /? shows the switches and the exit codes, and nothing else.
+TEST_F(UninstallTest, CommandLineReadAsTheInstallerReadsIt) {
+    std::string log = root + "\\my logs\\remove.log";
+    ASSERT_TRUE(CreateDirectoryA((root + "\\my logs").c_str(), nullptr));
+    DrivenProgram& quiet = start(uninstallCommand() + " /NOSUCHSWITCH /S /LOG=" + log);
+    EXPECT_EQ(exitOf(quiet), 87);
+    expectInstallationWhole();
+    EXPECT_EQ(logText(log), "Not understood, so nothing was removed:\r\n/NOSUCHSWITCH\r\n\r\nExit code: 87\r\n");
+    EXPECT_TRUE(noUninstallBoxShows());
+    EXPECT_EQ(temporaryCopies(), copiesBefore) << "nothing was handed over";
+
+    for (const char* help : {" /?", " /HELP /LOG="}) {
+        SCOPED_TRACE(help);
+        DrivenProgram& helped = start(uninstallCommand() + help + (help[2] == 'H' ? log : ""));
+        HWND box = boxOf(helped);
+        ASSERT_NE(box, nullptr);
+        MessageBoxContents shown = readMessageBox(box);
+        EXPECT_EQ(shown.caption, "Orvel View Demo Uninstall");
+        EXPECT_EQ(shown.text, kUninstallerHelp);
+        pressOk(box);
+        EXPECT_EQ(exitOf(helped), 0);
+        expectInstallationWhole();
+    }
+    EXPECT_EQ(logText(log).rfind("ovremove.exe [/S] [/LOG=file]\r\n", 0), 0u) << logText(log);
+
+    // Interactive, the word is ignored and the question comes as always.
+    DrivenProgram& asked = start(uninstallCommand() + " /NOSUCHSWITCH");
+    HWND question = boxOf(asked);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(readMessageBox(question).text.rfind("Remove Orvel View Demo from this computer?", 0), 0u);
+    pressButton(question, IDNO);
+    EXPECT_EQ(exitOf(asked), 1602);
+    expectInstallationWhole();
+}
+
 // One removal at a time: while one uninstaller asks, another one says so and
 // ends, unattended or not.
 TEST_F(UninstallTest, ASecondUninstallerSaysThatTheRemovalRuns) {
@@ -1172,9 +1210,9 @@ TEST(UninstallerCommandLine, ReadsTheSwitchesAndWhatTheCopyIsAskedToDo) {
         // Quotes anywhere in an argument, as package managers write them.
         {L"ovremove.exe /log=\"C:\\my logs\\r.log\" /S", kPlainStart, L"", 0, 0, true, L"C:\\my logs\\r.log"},
         {L"ovremove.exe \"/LOG=C:\\my logs\\r.log\"", kPlainStart, L"", 0, 0, false, L"C:\\my logs\\r.log"},
-        {L"ovremove.exe /LOG=\"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a\\\\\"", kPlainStart, L"", 0, 0, false,
-         L"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a\\"},
-        {L"ovremove.exe /LOG=a\\\"b", kPlainStart, L"", 0, 0, false, L"a\"b"},
+        {L"ovremove.exe /LOG=\"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a.log\"", kPlainStart, L"", 0, 0, false,
+         L"C:\\\u0416\u0443\u0440\u043d\u0430\u043b\\a.log"},
+        {L"ovremove.exe /LOG=a\\\"b", kPlainStart, L"", 0, 0, false, L""}, // no name holds a quote
         {L"\"C:\\t\\ovremove-1f\\ovremove-1f.exe\" /removefrom \"S:\\Orvel App\" /waitfor 124 /result 88",
          kCopyStart, L"S:\\Orvel App", 124, 88, false, L""},
         {L"\"C:\\\u0412\u0440\u0435\u043c\\c.exe\" /removefrom \"S:\\\u041f\u0440\u0438\" /waitfor 8 /result 9 /S "
@@ -1199,6 +1237,17 @@ TEST(UninstallerCommandLine, ReadsTheSwitchesAndWhatTheCopyIsAskedToDo) {
         EXPECT_EQ(args.quiet, c.quiet);
         EXPECT_EQ(std::wstring(args.logPath), c.log);
     }
+    // What it does not understand is counted and named, for the log.
+    RemovalArgs args;
+    EXPECT_EQ(parseCommandLine(L"ovremove.exe /S other \"two words\" /LOG=C:\\r.log", &args), kPlainStart);
+    EXPECT_EQ(args.notUnderstood, 2);
+    EXPECT_EQ(std::wstring(args.unread), L"other\n\"two words\"");
+    EXPECT_EQ(std::wstring(args.logPath), L"C:\\r.log");
+    EXPECT_EQ(parseCommandLine(L"ovremove.exe /?", &args), kPlainStart);
+    EXPECT_TRUE(args.help);
+    EXPECT_EQ(args.notUnderstood, 0);
+    // A copy's line is the uninstaller's own: anything amiss in it is broken.
+    EXPECT_EQ(parseCommandLine(L"c.exe /removefrom \"S:\\a\" /waitfor 8 /result 9 extra", &args), kBadCopyStart);
 }
 
 TEST(UninstallerCommandLine, BuildsQuotedCommandsOrNone) {
