@@ -195,6 +195,11 @@ FAILS(shGetKnownFolderPath, KnownFolderPath)
 FAILS(regDeleteTree, RegistryStatus)
 FAILS(findFirstFileW, InvalidHandle)
 FAILS(findNextFileW, Left) // its "failure" ends every listing
+FAILS(getSecurityInfo, ErrorCode)
+FAILS(getFileInformationByHandle, FalseOrNull)
+FAILS(setEndOfFile, FalseOrNull)
+FAILS(getTempPath2W, FalseOrNull)
+FAILS(createHardLinkW, FalseOrNull)
 
 #undef FAILS
 

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "oscalls.h"
+#include "safelogfile.h"
 
 namespace {
 
@@ -71,19 +72,27 @@ void markProgramStart() {
     startTick = GetTickCount64();
 }
 
-bool openLog(const wchar_t* path) {
-    closeLog();
-    HANDLE h = os.createFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+// Takes h as the log and starts it with the byte order mark, which tells
+// editors on every system that this is UTF-8.
+static bool startLog(HANDLE h) {
     if (h == INVALID_HANDLE_VALUE) {
         return false;
     }
     logFile = h;
-    // The byte order mark tells editors on every system that this is UTF-8.
     writing = true;
     writeBytes("\xEF\xBB\xBF", 3);
     writing = false;
     return logIsOpen();
+}
+
+bool openLog(const wchar_t* path) {
+    closeLog();
+    return startLog(openNamedLogFile(path));
+}
+
+bool openNewLog(const wchar_t* prefix, wchar_t* path, int size) {
+    closeLog();
+    return startLog(createNewLogFile(prefix, path, size));
 }
 
 bool logIsOpen() {

@@ -11,9 +11,12 @@
 // Notes the moment the program started: the zero of every line's time.
 void markProgramStart();
 
-// Creates (or empties) the log file at path; false when it cannot. Lines
+// Opens the log file a caller named at path, as openNamedLogFile does (never
+// through a link, never a file of another user); false when it cannot. Lines
 // written while no log is open are dropped.
 bool openLog(const wchar_t* path);
+// Makes a new log file as createNewLogFile does; its name goes to path.
+bool openNewLog(const wchar_t* prefix, wchar_t* path, int size);
 bool logIsOpen();
 void closeLog();
 

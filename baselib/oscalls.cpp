@@ -39,6 +39,15 @@ BOOL WINAPI fileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data) 
     return call(path, handle, size, data);
 }
 
+DWORD WINAPI tempPath2(DWORD size, LPWSTR path) {
+    typedef DWORD(WINAPI * TempPathFn)(DWORD, LPWSTR);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    TempPathFn call = kernel ? reinterpret_cast<TempPathFn>(
+                                   reinterpret_cast<void*>(GetProcAddress(kernel, "GetTempPath2W")))
+                             : nullptr;
+    return call ? call(size, path) : GetTempPathW(size, path);
+}
+
 namespace {
 
 // kernel32's private-namespace calls, all of them or none.

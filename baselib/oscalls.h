@@ -39,6 +39,10 @@ FARPROC versionDllProc(const char* name);
 DWORD WINAPI fileVersionInfoSize(LPCSTR path, LPDWORD handle);
 BOOL WINAPI fileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data);
 
+// GetTempPath2W, looked up when first needed (Windows 10 from build 20348 and
+// Windows 11 have it): for SYSTEM it gives a folder that only SYSTEM and
+// administrators may write. Without it, GetTempPathW.
+DWORD WINAPI tempPath2(DWORD size, LPWSTR path);
 // Private namespaces came with Vista and are missing from some systems that
 // run Windows programs (Wine among them): these reach kernel32's calls by
 // name. Where any of them is missing, making a boundary descriptor fails with
@@ -165,7 +169,14 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
     X(shGetKnownFolderPath, SHGetKnownFolderPath)                                      \
     X(regDeleteTree, RegDeleteTreeA)                                                   \
     X(findFirstFileW, FindFirstFileW)                                                  \
-    X(findNextFileW, FindNextFileW)
+    X(findNextFileW, FindNextFileW)                                                    \
+                                                                                       \
+    /* links on the way judged by themselves, logs opened over nothing unchecked */    \
+    X(getSecurityInfo, GetSecurityInfo)                                                \
+    X(getFileInformationByHandle, GetFileInformationByHandle)                          \
+    X(setEndOfFile, SetEndOfFile)                                                      \
+    X(getTempPath2W, tempPath2) /* GetTempPath2W where the system has it */          \
+    X(createHardLinkW, CreateHardLinkW)
 
 // The type of a pointer to function f, without the attributes that the C
 // library's headers give some of its functions (GCC ignores those on a

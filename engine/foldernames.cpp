@@ -64,7 +64,11 @@ static bool findFileOnTheWay(const char* folder, char* found, int size) {
 }
 
 int checkFolderNames() {
-    const char* folder = installerState.targetFolder;
+    // The folder as the installation will name it: without the trailing
+    // backslash it strips first.
+    char folder[kFolderBufferSize];
+    copyBounded(folder, installerState.targetFolder, sizeof folder);
+    stripTrailingBackslashes(folder);
     char name[kFolderBufferSize];
     FolderNameFault fault = findUnusableName(folder, name, sizeof name);
     if (fault != kFolderNameUsable) {

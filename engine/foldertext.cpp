@@ -31,10 +31,12 @@ void normaliseTargetFolder(char* folder, const LeadBytes& lead) {
         return; // the drive-letter rule refuses it as it was typed
     }
     char* names = folder + 3;
+    bool trailing = false; // the text ends in a separator
     for (char* p = names; *p; p = const_cast<char*>(nextLetter(p, lead))) {
         if (*p == '/') {
             *p = '\\';
         }
+        trailing = *p == '\\';
     }
     // The names are copied down in place; the text only ever gets shorter,
     // so the copy never overtakes what is still to be read.
@@ -67,6 +69,11 @@ void normaliseTargetFolder(char* folder, const LeadBytes& lead) {
             out += n;
         }
         in = *end ? end + 1 : end;
+    }
+    // One trailing backslash stays, as typed: the rules and their messages
+    // show the folder so; the installation strips it first.
+    if (trailing && out > names) {
+        *out++ = '\\';
     }
     *out = '\0';
 }

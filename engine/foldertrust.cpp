@@ -10,6 +10,7 @@
 #include "payload.h"
 #include "product.h"
 #include "productnames.h"
+#include "protection.h"
 #include "versionstamp.h"
 #include "widetext.h"
 
@@ -33,7 +34,19 @@ bool isTrusted(PSID sid, PSID user) {
 
 // The rights that let their holder replace what the folder leads to.
 const DWORD kChangeRights = DELETE | WRITE_DAC | WRITE_OWNER | FILE_DELETE_CHILD | GENERIC_ALL;
-const DWORD kRootChangeRights = WRITE_DAC | WRITE_OWNER | GENERIC_ALL;
+// A root cannot be deleted or renamed, but FILE_DELETE_CHILD on it lets its
+// holder rename a folder made beneath it.
+const DWORD kRootChangeRights = WRITE_DAC | WRITE_OWNER | FILE_DELETE_CHILD | GENERIC_ALL;
+// What an entry passed on to a program lets its holder do to it: change its
+// bytes too.
+const DWORD kProgramChangeRights = kChangeRights | FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_WRITE;
+
+// How many links deep a chain is followed: links that lead through links.
+const int kMaxLinkDepth = 8;
+
+bool isCreatorOwner(PSID sid) {
+    return IsWellKnownSid(sid, WinCreatorOwnerSid);
+}
 
 union UserBuffer {
     TOKEN_USER user;
@@ -69,23 +82,20 @@ bool isResolvedDriveRoot(const char* resolved) {
 
 } // namespace
 
-int judgeFolderRights(PSID owner, PACL list, bool driveRoot, PSID user) {
+int judgeFolderRights(PSID owner, PACL list, int kind, PSID user) {
     if (!isTrusted(owner, user)) {
         return kFolderOpenToOthers;
     }
     if (!list) {
         return kFolderOpenToOthers;
     }
-    DWORD counted = driveRoot ? kRootChangeRights : kChangeRights;
+    DWORD counted = (kind & kDriveRootFolder) ? kRootChangeRights : kChangeRights;
     for (DWORD i = 0; i < list->AceCount; i++) {
         void* entry = nullptr;
         if (!GetAce(list, i, &entry)) {
             return kFolderUnknown;
         }
         const ACE_HEADER* header = static_cast<const ACE_HEADER*>(entry);
-        if (header->AceFlags & INHERIT_ONLY_ACE) {
-            continue;
-        }
         if (header->AceType == ACCESS_DENIED_ACE_TYPE) {
             continue; // it takes rights away; reading it as absent is the careful side
         }
@@ -93,7 +103,22 @@ int judgeFolderRights(PSID owner, PACL list, bool driveRoot, PSID user) {
             return kFolderOpenToOthers; // a grant of a kind not read here
         }
         const ACCESS_ALLOWED_ACE* grant = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
-        if ((grant->Mask & counted) && !isTrusted((PSID)&grant->SidStart, user)) {
+        PSID holder = (PSID)&grant->SidStart;
+        DWORD rights = 0;
+        if (!(header->AceFlags & INHERIT_ONLY_ACE)) {
+            rights |= counted;
+        }
+        // Where what is made inside keeps no list of its own, the entries it
+        // inherits are its list: for CREATOR OWNER, its maker's (ours).
+        if ((kind & kPassesEntriesOn) && !isCreatorOwner(holder)) {
+            if (header->AceFlags & CONTAINER_INHERIT_ACE) {
+                rights |= kChangeRights;
+            }
+            if (header->AceFlags & OBJECT_INHERIT_ACE) {
+                rights |= kProgramChangeRights;
+            }
+        }
+        if ((grant->Mask & rights) && !isTrusted(holder, user)) {
             return kFolderOpenToOthers;
         }
     }
@@ -123,12 +148,95 @@ bool resolveFolder(const char* folder, char* out, int size) {
     return out[0] != '\0';
 }
 
-int folderTrust(const char* folder) {
+namespace {
+
+int chainTrust(const char* target, char* failing, int size, int depth);
+
+// The owner and list of the object behind an open handle, judged.
+int handleTrust(HANDLE object, int kind, PSID user) {
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD rc = os.getSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                  &owner, nullptr, &list, nullptr, &descriptor);
+    if (rc != ERROR_SUCCESS || !descriptor) {
+        return kFolderUnknown;
+    }
+    int trust = judgeFolderRights(owner, list, kind, user);
+    LocalFree(descriptor);
+    return trust;
+}
+
+// The final path of wide, followed through every link, in the code page and
+// without the "\\?\" the system puts before it; false when it has none there.
+bool finalFolderOf(const WCHAR* wide, char* out, int size) {
+    HANDLE folder = os.createFileW(wide, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    WCHAR final[kPathSize];
+    DWORD n = os.getFinalPathNameByHandleW(folder, final, (DWORD)kPathSize, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(folder);
+    if (n == 0 || n >= (DWORD)kPathSize) {
+        return false;
+    }
+    const WCHAR* p = final;
+    if (wcsncmp(p, L"\\\\?\\", 4) == 0) {
+        p += 4;
+    }
+    // A drive's path only: a share's or a volume's without a letter is
+    // judged by nothing here.
+    if (!(((p[0] | 0x20) >= L'a' && (p[0] | 0x20) <= L'z') && p[1] == L':')) {
+        return false;
+    }
+    return wideToAnsiExact(p, out, size);
+}
+
+// A link (junction, symbolic link, mount point) on the way: judged by the
+// link itself, opened without following it, as a folder is; then every
+// folder it leads through, as a chain of its own.
+int linkTrust(const char* link, PSID user, int depth) {
+    WCHAR wide[kPathSize];
+    if (depth >= kMaxLinkDepth || !ansiToWide(link, wide, kPathSize)) {
+        return kFolderUnknown;
+    }
+    HANDLE itself = os.createFileW(wide, READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (itself == INVALID_HANDLE_VALUE) {
+        return kFolderUnknown;
+    }
+    int trust = handleTrust(itself, kPlainFolder, user);
+    CloseHandle(itself);
+    if (trust != kFolderTrusted) {
+        return trust;
+    }
+    char leadsTo[kPathSize];
+    char failing[kPathSize];
+    if (!finalFolderOf(wide, leadsTo, (int)sizeof leadsTo)) {
+        return kFolderUnknown;
+    }
+    return chainTrust(leadsTo, failing, (int)sizeof failing, depth + 1);
+}
+
+int folderTrustAt(const char* folder, int depth) {
     char resolved[kPathSize];
     UserBuffer user;
     if (!resolveFolder(folder, resolved, (int)sizeof resolved) || !readInstallingUser(&user)) {
         return kFolderUnknown;
     }
+    bool root = isResolvedDriveRoot(resolved);
+    DWORD attr = os.getFileAttributes(resolved);
+    if (attr == INVALID_FILE_ATTRIBUTES) {
+        return kFolderUnknown;
+    }
+    if ((attr & FILE_ATTRIBUTE_REPARSE_POINT) && !root) {
+        return linkTrust(resolved, user.user.User.Sid, depth);
+    }
+    // What the installation makes below the Program Files folder inherits
+    // its list from the folders there.
+    int kind = (root ? kDriveRootFolder : kPlainFolder) | (inProgramFiles(resolved) ? kPassesEntriesOn : 0);
     PSID owner = nullptr;
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -137,12 +245,12 @@ int folderTrust(const char* folder) {
     if (rc != ERROR_SUCCESS || !descriptor) {
         return kFolderUnknown;
     }
-    int trust = judgeFolderRights(owner, list, isResolvedDriveRoot(resolved), user.user.User.Sid);
+    int trust = judgeFolderRights(owner, list, kind, user.user.User.Sid);
     LocalFree(descriptor);
     return trust;
 }
 
-int checkFolderChain(const char* target, char* failing, int size) {
+int chainTrust(const char* target, char* failing, int size, int depth) {
     char resolved[kPathSize];
     if (!resolveFolder(target, resolved, (int)sizeof resolved)) {
         copyBounded(failing, target, size);
@@ -165,7 +273,7 @@ int checkFolderChain(const char* target, char* failing, int size) {
             if (presence == kMissing || presence == kPresentFile) {
                 return kFolderTrusted; // from here on all is new, or cannot be created
             }
-            int trust = presence == kPresenceUnknown ? kFolderUnknown : folderTrust(prefix);
+            int trust = presence == kPresenceUnknown ? kFolderUnknown : folderTrustAt(prefix, depth);
             if (trust != kFolderTrusted) {
                 copyBounded(failing, prefix, size);
                 return trust;
@@ -176,6 +284,84 @@ int checkFolderChain(const char* target, char* failing, int size) {
         }
         p = nextLetter(p);
     }
+}
+
+} // namespace
+
+int folderTrust(const char* folder) {
+    return folderTrustAt(folder, 0);
+}
+
+int checkFolderChain(const char* target, char* failing, int size) {
+    return chainTrust(target, failing, size, 0);
+}
+
+bool expectedFinalFolder(const char* target, char* out, int size) {
+    // The deepest folder on the way that exists, as the system resolves it,
+    // and the names still to be made below it as they stand.
+    char resolved[kPathSize];
+    if (!resolveFolder(target, resolved, (int)sizeof resolved)) {
+        return false;
+    }
+    char existing[kPathSize];
+    copyBounded(existing, resolved, (int)sizeof existing);
+    while (presenceOf(existing) != kPresentFolder) {
+        char* lastSep = lastBackslash(existing);
+        if (!lastSep || isResolvedDriveRoot(existing)) {
+            return false;
+        }
+        lastSep[lastSep == existing + 2 ? 1 : 0] = '\0'; // "C:\" keeps its backslash
+    }
+    WCHAR wide[kPathSize];
+    char final[kPathSize];
+    if (!ansiToWide(existing, wide, kPathSize) || !finalFolderOf(wide, final, (int)sizeof final)) {
+        return false;
+    }
+    stripTrailingBackslashes(final);
+    const char* rest = resolved + strlen(existing);
+    if (*rest == '\\') {
+        rest++;
+    }
+    int n = snprintf(out, (size_t)size, rest[0] ? "%s\\%s" : "%s", final, rest);
+    if (n <= 0 || n >= size) {
+        return false;
+    }
+    if (!rest[0] && isResolvedDriveRoot(resolved)) {
+        copyBounded(out, resolved, size);
+    }
+    return true;
+}
+
+HANDLE holdFolder(const char* folder, const char* expected, bool* elsewhere) {
+    *elsewhere = false;
+    WCHAR wide[kPathSize];
+    if (!ansiToWide(folder, wide, kPathSize)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    // Not shared for deletion: while held, the folder cannot be renamed or
+    // removed.
+    HANDLE held = os.createFileW(wide, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+        return INVALID_HANDLE_VALUE;
+    }
+    WCHAR final[kPathSize];
+    char finalText[kPathSize];
+    DWORD n = os.getFinalPathNameByHandleW(held, final, (DWORD)kPathSize, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const WCHAR* p = final;
+    if (n > 4 && n < (DWORD)kPathSize && wcsncmp(p, L"\\\\?\\", 4) == 0) {
+        p += 4;
+    }
+    bool there = n > 0 && n < (DWORD)kPathSize && wideToAnsiExact(p, finalText, (int)sizeof finalText);
+    if (there) {
+        stripTrailingBackslashes(finalText);
+    }
+    if (!there || lstrcmpiA(finalText, expected) != 0) {
+        *elsewhere = there;
+        CloseHandle(held);
+        return INVALID_HANDLE_VALUE;
+    }
+    return held;
 }
 
 int volumeKeepsLists(const char* folder) {

@@ -12,6 +12,7 @@
 #include "createdfolders.h"
 #include "dirtree.h"
 #include "exitcodes.h"
+#include "foldertrust.h"
 #include "installedfolder.h"
 #include "installlog.h"
 #include "installerstate.h"
@@ -45,10 +46,11 @@ static void showCannotFullyWrite(const char* path) {
         path);
 }
 
-// Writes one carried program as a new file in a single write; a file not
-// written whole is not left behind. Gives the exit code of how it ended.
-static int writeCarriedFile(const char* path, const unsigned char* bytes, int size) {
-    int written = writeProgramFile(path, bytes, (size_t)size);
+// Writes one carried program complete under a new name beside its place, in
+// a single write; a file not written whole is not left behind. Gives the exit
+// code of how it ended.
+static int stageCarriedFile(const char* path, const unsigned char* bytes, int size, StagedProgram* staged) {
+    int written = stageProgramFile(path, bytes, (size_t)size, staged);
     if (written == kFileNotOpened || written == kFileExisted) {
         showInstallError("Cannot write file:\n%s\nPlease try a different folder.", path);
         return kInstallExitFailed;
@@ -59,6 +61,50 @@ static int writeCarriedFile(const char* path, const unsigned char* bytes, int si
     }
     logLine("file written: %s, %d bytes", path, size);
     return kInstallExitInstalled;
+}
+
+// Writes both programs in full before either replaces what is there, each
+// then moved over its old one in one step. The old ones keep a second name
+// until the first record is written (keepPrograms); when the second program
+// cannot be moved, the first goes back to the old one. A failure leaves the
+// programs of the installation that worked as they were, and no staged file
+// behind.
+static int writeCarriedFiles(StagedProgram* uninstaller, const Payload& uninstallerBytes, StagedProgram* viewer,
+                             const Payload& viewerBytes) {
+    uninstaller->backup[0] = viewer->backup[0] = '\0';
+    int rc = stageCarriedFile(uninstaller->path, uninstallerBytes.bytes, uninstallerBytes.size, uninstaller);
+    if (rc == kInstallExitInstalled) {
+        rc = stageCarriedFile(viewer->path, viewerBytes.bytes, viewerBytes.size, viewer);
+    }
+    if (rc == kInstallExitInstalled && !putStagedInPlace(uninstaller, true)) {
+        showInstallError("Cannot write file:\n%s\nPlease try a different folder.", uninstaller->path);
+        rc = kInstallExitFailed;
+    } else if (rc == kInstallExitInstalled && !putStagedInPlace(viewer, true)) {
+        if (!restoreOld(uninstaller)) {
+            logLine("the earlier uninstaller could not be put back: %s", uninstaller->path);
+        }
+        showInstallError("Cannot write file:\n%s\nPlease try a different folder.", viewer->path);
+        rc = kInstallExitFailed;
+    }
+    if (rc != kInstallExitInstalled) {
+        dropOld(uninstaller);
+        dropOld(viewer);
+    }
+    discardStaged(uninstaller);
+    discardStaged(viewer);
+    return rc;
+}
+
+// Once the records are to name the new programs, the old ones go; when the
+// first record cannot be written, the old ones go back.
+static void keepPrograms(StagedProgram* uninstaller, StagedProgram* viewer, bool keepNew) {
+    StagedProgram* programs[] = {uninstaller, viewer};
+    for (StagedProgram* program : programs) {
+        if (!keepNew && program->backup[0] != '\0' && !restoreOld(program)) {
+            logLine("the earlier program could not be put back: %s", program->path);
+        }
+        dropOld(program);
+    }
 }
 
 // Our desktop link to the viewer of an earlier installation in another
@@ -90,15 +136,35 @@ int installTargetFolder() {
     char earlierFolder[kPathSize];
     recordedInstallFolder(earlierFolder, sizeof earlierFolder);
 
-    char viewerPath[kPathSize];
-    char uninstallerPath[kPathSize];
-    snprintf(viewerPath, sizeof viewerPath, "%s\\%s", target, OV_VIEWER_FILE_NAME);
-    snprintf(uninstallerPath, sizeof uninstallerPath, "%s\\%s", target, OV_UNINSTALLER_FILE_NAME);
+    static StagedProgram viewerFile;
+    static StagedProgram uninstallerFile;
+    char* viewerPath = viewerFile.path;
+    char* uninstallerPath = uninstallerFile.path;
+    snprintf(viewerPath, sizeof viewerFile.path, "%s\\%s", target, OV_VIEWER_FILE_NAME);
+    snprintf(uninstallerPath, sizeof uninstallerFile.path, "%s\\%s", target, OV_UNINSTALLER_FILE_NAME);
+    viewerFile.staged[0] = uninstallerFile.staged[0] = '\0';
 
+    // Where the folders on the way lead now: once made, the target must be
+    // there, or a link changed in between would send the programs elsewhere.
+    char expected[kPathSize];
+    if (!expectedFinalFolder(target, expected, (int)sizeof expected)) {
+        showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target);
+        return kInstallExitFailed;
+    }
     // The writability check made the folders already, as a rule; what is
     // made here is made the same way and noted with them.
     keepCreatedFoldersOf(target);
     if (createInstallFolders(viewerPath) != kResultOk) {
+        showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target);
+        return kInstallExitFailed;
+    }
+    // Held until the programs are in place: it cannot be renamed meanwhile.
+    bool elsewhere = false;
+    HANDLE held = holdFolder(target, expected, &elsewhere);
+    if (held == INVALID_HANDLE_VALUE) {
+        if (elsewhere) {
+            logLine("refused: the folder no longer leads to %s", expected);
+        }
         showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target);
         return kInstallExitFailed;
     }
@@ -124,11 +190,8 @@ int installTargetFolder() {
     viewer.bytes = viewerPayload(&viewer.size);
     uninstaller.bytes = uninstallerPayload(&uninstaller.size);
 
-    int rc = writeCarriedFile(uninstallerPath, uninstaller.bytes, uninstaller.size);
-    if (rc != kInstallExitInstalled) {
-        return rc;
-    }
-    rc = writeCarriedFile(viewerPath, viewer.bytes, viewer.size);
+    int rc = writeCarriedFiles(&uninstallerFile, uninstaller, &viewerFile, viewer);
+    CloseHandle(held);
     if (rc != kInstallExitInstalled) {
         return rc;
     }
@@ -136,6 +199,7 @@ int installTargetFolder() {
     noteEarlierInstallation(target, uninstallerPath);
 
     rc = installTool.storeInstallDir(target);
+    keepPrograms(&uninstallerFile, &viewerFile, rc == 0);
     if (rc != 0) {
         showInstallError(
             "Cannot store install path (missing access rights%s).\n\nOn Windows XP, make sure to run "
@@ -144,8 +208,9 @@ int installTargetFolder() {
         return kInstallExitFailed;
     }
     logLine("record HKEY_CURRENT_USER\\%s %s = %s", OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE, target);
-    rc = installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size, createdFolders);
-    logLine("uninstall entry HKEY_LOCAL_MACHINE\\%s: %s", OV_UNINSTALL_KEY, rc == 0 ? "written" : "incomplete");
+    int registered = installTool.registerUninstall(HKEY_LOCAL_MACHINE, target, viewer.bytes, viewer.size,
+                                                   createdFolders);
+    logLine("uninstall entry HKEY_LOCAL_MACHINE\\%s: %s", OV_UNINSTALL_KEY, registered == 0 ? "written" : "incomplete");
     // Details of the entry; one that is missing leaves the program usable.
     rc = installTool.describeUninstall(HKEY_LOCAL_MACHINE, target, (long long)viewer.size + uninstaller.size);
     logLine("uninstall entry details: %s", rc == 0 ? "written" : "incomplete");
@@ -153,6 +218,14 @@ int installTargetFolder() {
     startMenuShortcut(OV_START_MENU_FOLDER, OV_VIEWER_LINK, viewerPath);
     if (installerState.desktopIcon) {
         desktopLinkTo(viewerPath, earlierFolder);
+    }
+    // The page goes on to its completion; a deployment tool must learn that
+    // the entry it checks and removes the program by is missing.
+    if (registered != 0 && messagesToLogOnly) {
+        showInstallError("Cannot register the uninstaller:\n%s\nThe programs are installed, but the list of "
+                         "installed programs may not show them.",
+                         uninstallerPath);
+        return kInstallExitFailed;
     }
     logLine("installed into %s", target);
     // Installed: an earlier installation in another folder goes now.

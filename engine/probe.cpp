@@ -15,6 +15,7 @@
 #include "pathsize.h"
 #include "pathutil.h"
 #include "protection.h"
+#include "randomname.h"
 #include "results.h"
 #include "targetrules.h"
 #include "wholefile.h"
@@ -25,6 +26,10 @@ static const char kProbeContent[] = "[temporary]\r\n";
 static const char kCannotWriteMessage[] =
     "Please make sure that the folder\n\n%s\n\ncan be written to. You may need administrator "
     "rights.\n\nOn Windows XP: run the installer using \"Run As\" as Administrator.";
+static const char kOpenToOthersMessage[] =
+    "The folder\n\n%s\n\ncan be changed by other users of this computer, who could then replace "
+    "programs that run with administrator rights.\n\nPlease choose another folder, or install to the "
+    "Program Files folder.";
 const char kCannotWriteCaption[] = "Cannot write into Installation Path";
 const char kWrongPathCaption[] = "Wrong Installation Path";
 
@@ -44,17 +49,21 @@ int checkDriveLetter() {
     return kResultFailed;
 }
 
-// Writes and deletes the probe file, only ever as a new file: a file of that
-// name that is there already belongs to someone else and stays as it is, and
-// the probe takes the next free name instead ("oviewtmp1.exe" and on). A
-// file that could not be written whole has proved nothing.
+// Writes and deletes the probe file, only ever as a new file under a fresh
+// name nobody can guess (eight random digits and ".exe", no longer than a
+// program's own name, so that the 8-bit calls take its path): files others put in
+// the folder are never touched and can never use up the names. A file that
+// could not be written whole has proved nothing.
 static bool writeProbeFile(const char* folder) {
-    for (int attempt = 0; attempt < 10; attempt++) {
+    for (int attempt = 0; attempt < 3; attempt++) {
+        char digits[kRandomDigitsSize];
+        if (!randomDigits(digits)) {
+            return false;
+        }
         char probePath[kPathSize];
-        if (attempt == 0) {
-            snprintf(probePath, sizeof probePath, "%s\\oviewtmp.exe", folder);
-        } else {
-            snprintf(probePath, sizeof probePath, "%s\\oviewtmp%d.exe", folder, attempt);
+        int n = snprintf(probePath, sizeof probePath, "%s\\%.8s.exe", folder, digits);
+        if (n <= 0 || n >= (int)sizeof probePath) {
+            return false;
         }
         int written = writeNewFile(probePath, kProbeContent, sizeof kProbeContent - 1, nullptr);
         if (written == kFileWritten) {
@@ -90,11 +99,7 @@ static int checkTargetIsSafe(const char* folder) {
         return refuseUnwritableFolder(kCannotWriteMessage, folder);
     }
     if (trust != kFolderTrusted) {
-        return refuseUnwritableFolder(
-            "The folder\n\n%s\n\ncan be changed by other users of this computer, who could then replace "
-            "programs that run with administrator rights.\n\nPlease choose another folder, or install to the "
-            "Program Files folder.",
-            failing);
+        return refuseUnwritableFolder(kOpenToOthersMessage, failing);
     }
 
     char program[kPathSize];
@@ -119,12 +124,35 @@ int probeTargetFolder() {
     }
 
     // The folders are made as the installation makes them, and kept for it:
-    // removed in between, another user could make them first.
+    // removed in between, another user could make them first. Once made, the
+    // target must be where the checked folders lead: a link changed in
+    // between would send the programs elsewhere.
+    char expected[kPathSize];
+    if (!expectedFinalFolder(folder, expected, (int)sizeof expected)) {
+        return refuseUnwritableFolder(kCannotWriteMessage, folder);
+    }
     char probePath[kPathSize];
     snprintf(probePath, sizeof probePath, "%s\\oviewtmp.exe", folder);
-    bool writable = createInstallFolders(probePath) == 0 && writeProbeFile(folder);
-    if (!writable) {
+    if (createInstallFolders(probePath) != 0) {
         removeCreatedFolders(); // a refused folder leaves nothing behind
+        return refuseUnwritableFolder(kCannotWriteMessage, folder);
+    }
+    bool elsewhere = false;
+    HANDLE held = holdFolder(folder, expected, &elsewhere);
+    if (held == INVALID_HANDLE_VALUE) {
+        if (elsewhere) {
+            // Their names lead elsewhere now: removing by name could take
+            // away a folder of someone else's. They are forgotten instead.
+            installerState.createdFolderCount = 0;
+            return refuseUnwritableFolder(kOpenToOthersMessage, folder);
+        }
+        removeCreatedFolders();
+        return refuseUnwritableFolder(kCannotWriteMessage, folder);
+    }
+    bool writable = writeProbeFile(folder);
+    CloseHandle(held);
+    if (!writable) {
+        removeCreatedFolders();
         return refuseUnwritableFolder(kCannotWriteMessage, folder);
     }
     return kFolderAccepted;

@@ -9,6 +9,8 @@
 
 #include <stddef.h>
 
+#include "pathsize.h"
+
 // Protected (not inherited): SYSTEM and Administrators full control; Users
 // read and execute, inherited by everything below, and on the folder itself
 // may also add files and folders; what a user adds belongs to that user.
@@ -39,7 +41,33 @@ void keepCreatedFoldersOf(const char* target);
 // writability check made its folder.
 void removeCreatedFolders();
 
-// Writes one program as a new file: an existing one is deleted first, and
-// the new one is created with kProgramAccess (kOwnerOnlyAccess below Program
-// Files) in the creation call. A WholeFileResult.
-int writeProgramFile(const char* path, const void* bytes, size_t size);
+// A program written complete under a new name in its folder, to be moved
+// over the program of that name in one step.
+struct StagedProgram {
+    char path[kPathSize];   // where it goes
+    char staged[kPathSize]; // where it is now; empty once moved or discarded
+    char backup[kPathSize]; // a second name of the program it replaced, while kept; else empty
+};
+
+// Writes bytes as a new file beside path, under a new name, with
+// kProgramAccess (kOwnerOnlyAccess below Program Files) in the creation
+// call; the program at path stays as it is. A WholeFileResult: a file not
+// written whole is deleted again.
+int stageProgramFile(const char* path, const void* bytes, size_t size, StagedProgram* staged);
+
+// Moves the staged file over the program in one step (MoveFileExW, replacing
+// it, written through): any link to the old file keeps the old bytes, and the
+// old file's owner and list go with it. With keepOld, the program it replaces
+// keeps a second name (a hard link) until dropOld, so that restoreOld can
+// put it back. False when it could not be moved: the staged file is deleted
+// then, and the program stays as it was.
+bool putStagedInPlace(StagedProgram* staged, bool keepOld);
+
+// Moves the replaced program back over the new one, in one step; false when
+// there was none kept or it could not be moved back.
+bool restoreOld(StagedProgram* staged);
+
+// Deletes the second name of the replaced program, and a staged file that is
+// not to be moved.
+void dropOld(StagedProgram* staged);
+void discardStaged(StagedProgram* staged);

@@ -18,10 +18,12 @@ extern const char kWrongPathCaption[];
 
 // The folder as Windows resolves it, in place, for a text that begins with a
 // drive letter, a colon and a backslash (any other stays as it is, for the
-// drive-letter rule): forward slashes become backslashes, doubled and
-// trailing backslashes and "." go, ".." takes back the name before it, and
-// the dots at the end of a name go ("C:\dot1\ovdemo." names C:\dot1\ovdemo).
-// The rules, the installation, its records and its links all use this text.
+// drive-letter rule): forward slashes become backslashes, doubled backslashes
+// and "." go, trailing backslashes become one, ".." takes back the name
+// before it, and the dots at the end of a name go ("C:\dot1\ovdemo." names
+// C:\dot1\ovdemo).
+// The rules use this text; the installation, its records and its links use
+// it without its trailing backslash.
 void normaliseTargetFolder(char* folder, const LeadBytes& lead = ansiLeadBytes());
 
 // Normalises folder, then completes it: a bare drive "d:" becomes

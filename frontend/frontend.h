@@ -18,6 +18,18 @@ void runPageLoop();
 // Dialog procedure of the main page (1010) and the completion page (1005).
 INT_PTR CALLBACK pageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
+// After the page has moved to a monitor of another DPI: moves and sizes it
+// to the rectangle the system suggests and, where the system does not scale
+// a dialog's controls itself, scales them from oldDpi to newDpi.
+void relayPage(HWND page, int oldDpi, int newDpi, const RECT* suggested);
+// Makes the main page's title line high enough for the letters of the
+// title's font at the page's DPI, down to their base line; at 96 DPI it
+// stays as the template has it.
+void fitTitleLine(HWND page);
+// Keeps the dialog manager from giving the main page's title the dialog's
+// font when the DPI changes: the page gives it its own.
+void keepOwnTitleFont(HWND page);
+
 // The page commands (cancel, browse, install); TRUE for the ids it knows.
 INT_PTR pageCommand(HWND page, int commandId);
 

@@ -35,6 +35,9 @@ struct InstallerState {
     HINSTANCE instance;
     HBITMAP bannerBitmap;
     HFONT titleFont;
+    int titleFontDpi;                   // the DPI titleFont was made for
+    int pageDpi;                        // the DPI of the page shown now
+    HFONT pageFont;                     // the controls' font after a change of DPI, where the page makes it
     char chosenFolder[kFolderBufferSize];
     // The folders that this installation created (the writability check
     // and the installation alike), outermost first, each named as in its

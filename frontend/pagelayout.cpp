@@ -1,5 +1,7 @@
 #include "pagelayout.h"
 
+#include "dpiscale.h"
+
 bool centredPosition(int desktopWidth, int desktopHeight, int pageWidth, int pageHeight, int* x, int* y) {
     // A tiny desktop or page is better left where the template puts it.
     if (desktopWidth <= 500 || desktopHeight <= 400 || pageWidth <= 400 || pageHeight <= 300) {
@@ -12,7 +14,17 @@ bool centredPosition(int desktopWidth, int desktopHeight, int pageWidth, int pag
     return true;
 }
 
-int bannerDrawWidth(int clientWidth) {
-    int width = clientWidth - 2 * kBannerLeft;
-    return width < 100 ? 100 : width;
+BannerPlace bannerPlace(int clientWidth, int dpi) {
+    BannerPlace place;
+    place.left = scaledForDpi(kBannerLeft, dpi);
+    place.top = scaledForDpi(kBannerTop, dpi);
+    place.height = scaledForDpi(kBannerHeight, dpi);
+    int width = clientWidth - scaledForDpi(kBannerMargin, dpi);
+    int least = scaledForDpi(kBannerLeastWidth, dpi);
+    place.width = width < least ? least : width;
+    return place;
+}
+
+int titleFontHeight(int dpi) {
+    return scaledForDpi(kTitleFontHeight, dpi);
 }

@@ -1,8 +1,10 @@
 // The page procedure of both installer pages: placement, banner, title and
-// texts, hover help. The commands are in pagecommands.cpp.
+// texts, hover help, a change of DPI. The commands are in pagecommands.cpp,
+// the controls' scaling in pagescale.cpp.
 #include <windows.h>
 #include <stdio.h>
 
+#include "dpiscale.h"
 #include "frontend.h"
 #include "installerstate.h"
 #include "installtool.h"
@@ -10,6 +12,7 @@
 #include "pathutil.h"
 #include "productnames.h"
 #include "resource.h"
+#include "windowdpi.h"
 
 static const char kTitleText[] = "Pro Demo Installer " OV_VERSION_TEXT;
 static const char kDefaultFolder[] = "c:\\app\\" OV_DEFAULT_FOLDER_NAME;
@@ -35,26 +38,43 @@ static void centrePage(HWND page) {
     }
 }
 
-// Banner and title font are made once, at the first page that finds them
-// missing, and kept for the whole run.
-static void makeSharedPictures() {
+// The banner is loaded once, at the first page that finds it missing, and
+// kept for the whole run; so is the title font, as long as the pages are
+// shown at the DPI it was made for.
+static void loadBanner() {
     if (!installerState.bannerBitmap) {
         installerState.bannerBitmap = static_cast<HBITMAP>(
             LoadImageA(installerState.instance, MAKEINTRESOURCEA(IDB_BANNER), IMAGE_BITMAP, kBannerWidth, kBannerHeight,
                        LR_DEFAULTCOLOR));
     }
-    if (!installerState.titleFont) {
-        installerState.titleFont = CreateFontA(24, 0, 0, 0, FW_DONTCARE, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
-                                               OUT_OUTLINE_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                               VARIABLE_PITCH | FF_DONTCARE, "Impact");
+}
+
+// Makes the title font for the page's DPI when the one kept was made for
+// another (or none was made yet) and gives it to the main page's title. The
+// font it replaces is deleted once the title no longer shows it.
+static void setTitleFont(HWND page, BOOL redraw) {
+    int dpi = installerState.pageDpi;
+    HFONT old = nullptr;
+    if (!installerState.titleFont || installerState.titleFontDpi != dpi) {
+        HFONT font = CreateFontA(titleFontHeight(dpi), 0, 0, 0, FW_DONTCARE, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
+                                 OUT_OUTLINE_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_DONTCARE,
+                                 "Impact");
+        if (font) {
+            old = installerState.titleFont;
+            installerState.titleFont = font;
+            installerState.titleFontDpi = dpi;
+        }
+    }
+    if (installerState.pageId == IDD_MAIN_PAGE && installerState.titleFont) {
+        SendDlgItemMessageA(page, IDC_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(installerState.titleFont), redraw);
+    }
+    if (old) {
+        DeleteObject(old);
     }
 }
 
 static void fillMainPage(HWND page) {
     CheckDlgButton(page, IDC_DESKTOP_ICON, BST_CHECKED);
-    if (installerState.titleFont) {
-        SendDlgItemMessageA(page, IDC_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(installerState.titleFont), 0);
-    }
     SetDlgItemTextA(page, IDC_TITLE, kTitleText);
     if (installerState.startFolder[0]) {
         SetDlgItemTextW(page, IDC_FOLDER, installerState.startFolder);
@@ -72,7 +92,8 @@ static void fillMainPage(HWND page) {
 }
 
 // The banner goes over the page's normal painting, through a context that is
-// not limited to the update region.
+// not limited to the update region. At 96 DPI it is drawn as it always was;
+// scaled, it is smoothed, which needs the brush origin set.
 static LRESULT paintPage(HWND page, WPARAM wParam, LPARAM lParam) {
     LRESULT result = DefWindowProcA(page, WM_PAINT, wParam, lParam);
     HDC dc = GetDC(page);
@@ -86,8 +107,21 @@ static LRESULT paintPage(HWND page, WPARAM wParam, LPARAM lParam) {
         HGDIOBJ kept = SelectObject(memory, installerState.bannerBitmap);
         // Without the picture the banner area simply stays as painted.
         if (installerState.bannerBitmap) {
-            StretchBlt(dc, kBannerLeft, kBannerTop, bannerDrawWidth(client.right - client.left), kBannerHeight, memory,
-                       0, 0, kBannerWidth, kBannerHeight, SRCCOPY);
+            BannerPlace at = bannerPlace(client.right - client.left, installerState.pageDpi);
+            bool scaled = installerState.pageDpi != kBaseDpi;
+            int mode = 0;
+            POINT origin = {0, 0};
+            if (scaled) {
+                mode = SetStretchBltMode(dc, HALFTONE);
+                SetBrushOrgEx(dc, 0, 0, &origin);
+            }
+            StretchBlt(dc, at.left, at.top, at.width, at.height, memory, 0, 0, kBannerWidth, kBannerHeight, SRCCOPY);
+            if (scaled) {
+                SetBrushOrgEx(dc, origin.x, origin.y, nullptr);
+                if (mode) {
+                    SetStretchBltMode(dc, mode);
+                }
+            }
         }
         SelectObject(memory, kept);
         DeleteDC(memory);
@@ -113,12 +147,27 @@ static void showHoverHelp(HWND page, HWND control) {
 INT_PTR CALLBACK pageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        centrePage(page);
-        makeSharedPictures();
+        installerState.pageDpi = windowDpi(page);
+        centrePage(page); // on another monitor, a change of DPI may come meanwhile
+        installerState.pageDpi = windowDpi(page);
+        loadBanner();
+        setTitleFont(page, FALSE);
+        keepOwnTitleFont(page);
         if (installerState.pageId == IDD_MAIN_PAGE) {
             fillMainPage(page);
+            fitTitleLine(page);
         }
         return FALSE;
+    case WM_DPICHANGED: {
+        // The page was moved to a monitor of another scaling.
+        int oldDpi = installerState.pageDpi;
+        installerState.pageDpi = HIWORD(wParam) ? HIWORD(wParam) : kBaseDpi;
+        relayPage(page, oldDpi, installerState.pageDpi, reinterpret_cast<const RECT*>(lParam));
+        setTitleFont(page, TRUE);
+        fitTitleLine(page);
+        InvalidateRect(page, nullptr, TRUE);
+        return FALSE; // the dialog manager goes on with its own scaling
+    }
     case WM_PAINT:
         return paintPage(page, wParam, lParam);
     case WM_SETCURSOR:

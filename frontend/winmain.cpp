@@ -21,8 +21,10 @@
 #include "unattended.h"
 #include "widetext.h"
 
-// An unattended run without /LOG= logs into the temporary folder under this name.
-static const wchar_t kDefaultLogName[] = L"Orvel View Demo install.log";
+// An unattended run without /LOG= logs into a new file in the temporary
+// folder whose name begins so, followed by random digits: a fixed name there
+// could be taken first by another user.
+static const wchar_t kDefaultLogPrefix[] = L"Orvel View Demo install ";
 
 int discardReport(int, const char*) {
     return 0;
@@ -63,16 +65,15 @@ static bool isElevated() {
     return elevated;
 }
 
+// The log's own name is its first line: for the default log, the one place
+// that says which of the folder's logs is this run's.
 static void openRunLog(const InstallerOptions& options) {
+    static wchar_t path[MAX_PATH + 64];
     if (options.hasLog) {
         openLog(options.logPath);
-    } else if (options.silent) {
-        wchar_t path[MAX_PATH + 64];
-        DWORD n = os.getTempPathW(MAX_PATH + 1, path);
-        if (n > 0 && n <= MAX_PATH) {
-            wcscat(path, kDefaultLogName); // MAX_PATH + 1 and the name fit
-            openLog(path);
-        }
+        logWide("log file: ", options.logPath);
+    } else if (options.silent && openNewLog(kDefaultLogPrefix, path, (int)(sizeof path / sizeof path[0]))) {
+        logWide("log file: ", path);
     }
 }
 
@@ -111,6 +112,9 @@ static void logUnread(const wchar_t* commandLine, const InstallerOptions& option
 }
 
 int runInstaller(HINSTANCE instance, const wchar_t* commandLine) {
+    // Set first thing at start-up; asked again here (it only sets the rule
+    // once more), so that a system without it is told as the switches ask.
+    bool guarded = loadDllsFromSystemFolderOnly();
     static InstallerOptions options;
     bool understood = readSwitches(commandLine, kInstallerSwitches, &options);
     // Opened by its wide name, so the log is where it was asked for even
@@ -123,6 +127,10 @@ int runInstaller(HINSTANCE instance, const wchar_t* commandLine) {
     logWide("command line: ", argumentsOf(commandLine));
     logLine("elevated: %s", isElevated() ? "yes" : "no");
     messagesToLogOnly = options.silent;
+    if (!guarded) {
+        tellUser(kDllGuardCaption, kDllGuardMissingText);
+        return endRun(kInstallExitFailed);
+    }
     logUnread(commandLine, options);
     if (options.hasLog && !logNameFits(options.logPath)) {
         understood = false;

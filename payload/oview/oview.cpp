@@ -9,10 +9,12 @@
 
 #include "cmdline.h"
 #include "dllguard.h"
+#include "dpiscale.h"
 #include "textview.h"
 #include "versionstamp.h"
 #include "viewertitle.h"
 #include "viewercommands.h"
+#include "windowdpi.h"
 
 // The version stamp that the installer reads from this program, and that the
 // About box shows. "used" keeps it in the image: nothing refers to it by name,
@@ -28,6 +30,8 @@ static const char kAppName[] = OV_VIEWER_TITLE;
 static const WCHAR kWideAppName[] = L"" OV_VIEWER_TITLE;
 
 static HWND viewWindow;
+static const int kWindowWidth = 800; // at 96 DPI
+static const int kWindowHeight = 600;
 
 // Appends src to out (capacity wide characters, terminated), cutting it
 // when it does not fit.
@@ -138,6 +142,15 @@ static LRESULT CALLBACK mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
         SetFocus(viewWindow);
         return 0;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scaling: the size the system
+        // suggests keeps the window's size in logical units.
+        const RECT* suggested = (const RECT*)lp;
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        textViewDpiChanged(viewWindow, HIWORD(wp) ? HIWORD(wp) : kBaseDpi);
+        return 0;
+    }
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
         return SendMessageA(viewWindow, msg, wp, lp);
@@ -159,7 +172,10 @@ static LRESULT CALLBACK mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     // Users may put files beside the viewer, and every user starts it.
-    loadDllsFromSystemFolderOnly();
+    if (!loadDllsFromSystemFolderOnly()) {
+        MessageBoxA(nullptr, kDllGuardMissingText, kDllGuardCaption, MB_OK | MB_ICONERROR);
+        return 1;
+    }
     const WCHAR* commandLine = argumentsOf(GetCommandLineW());
     WCHAR path[MAX_PATH];
     int nameLength = fileNameFromCommandLine(commandLine, path, MAX_PATH);
@@ -174,10 +190,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     if (!RegisterClassW(&wc) || !registerTextView(instance)) {
         return 1;
     }
-    HWND main = CreateWindowExW(0, kMainClass, kWideAppName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800,
-                                600, nullptr, createMainMenu(), instance, nullptr);
+    HWND main = CreateWindowExW(0, kMainClass, kWideAppName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                kWindowWidth, kWindowHeight, nullptr, createMainMenu(), instance, nullptr);
     if (!main) {
         return 1;
+    }
+    // Its size is given for 96 DPI; on another display it keeps its size in
+    // logical units, as the view's text does.
+    int dpi = windowDpi(main);
+    if (dpi != kBaseDpi) {
+        SetWindowPos(main, nullptr, 0, 0, scaledForDpi(kWindowWidth, dpi), scaledForDpi(kWindowHeight, dpi),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     setTitle(main, nullptr);
 

@@ -6,6 +6,7 @@
 #include "document.h"
 #include "viewercommands.h"
 #include "viewtext.h"
+#include "windowdpi.h"
 
 const char kTextViewClass[] = OV_VIEW_CLASS;
 
@@ -242,9 +243,11 @@ DWORD textViewOpen(HWND hwnd, const WCHAR* path) {
     return 0;
 }
 
-static bool createFont(HWND hwnd) {
+// The view's font: 10 points at dpi, the view's, so that its text keeps its
+// size on every display. A font made before (for another DPI) is replaced.
+static bool createFont(HWND hwnd, int dpi) {
     HDC dc = GetDC(hwnd);
-    int height = -MulDiv(10, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    int height = -MulDiv(10, dpi, 72);
     HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
     TEXTMETRICA tm;
@@ -265,10 +268,20 @@ static bool createFont(HWND hwnd) {
         SelectObject(dc, old);
     }
     ReleaseDC(hwnd, dc);
+    if (view.font && view.font != font) {
+        DeleteObject(view.font);   // a stock font ignores this
+    }
     view.font = font;
     view.charWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
     view.lineHeight = tm.tmHeight + tm.tmExternalLeading > 0 ? tm.tmHeight + tm.tmExternalLeading : 16;
     return font != nullptr;
+}
+
+void textViewDpiChanged(HWND hwnd, int dpi) {
+    if (createFont(hwnd, dpi)) {
+        scrollTo(hwnd, view.topLine, view.leftColumn);
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
 }
 
 static void onScroll(HWND hwnd, int bar, int code) {
@@ -350,7 +363,7 @@ static void onWheel(HWND hwnd, int delta, bool horizontal) {
 static LRESULT CALLBACK viewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CREATE:
-        if (!createFont(hwnd)) {
+        if (!createFont(hwnd, windowDpi(hwnd))) {
             return -1;
         }
         updateScrollBars(hwnd);

@@ -19,3 +19,7 @@ bool registerTextView(HINSTANCE instance);
 // Shows the file at path in the view. Returns 0, or the system error code
 // that says why it cannot be shown; the view then keeps what it showed.
 DWORD textViewOpen(HWND view, const WCHAR* path);
+
+// After the view was moved to a display of another DPI (dpi, as the system
+// reports the change): makes its font for that DPI and shows the file in it.
+void textViewDpiChanged(HWND view, int dpi);

@@ -121,13 +121,17 @@ static bool readUserSwitches(const RemovalArgs& args) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The copy runs from the temporary folder, where anyone may put files.
-    loadDllsFromSystemFolderOnly();
+    bool guarded = loadDllsFromSystemFolderOnly();
     static RemovalArgs args;
     int kind = parseCommandLine(GetCommandLineW(), &args);
     if (kind == kBadCopyStart) {
         return kRemoveExitFailed; // only we start copies: a broken command line is no request of the user's
     }
     setUnattended(args.quiet);
+    if (!guarded) {
+        tell(kDllGuardMissingText, MB_OK | MB_ICONERROR);
+        return kRemoveExitFailed;
+    }
     if (kind == kCopyStart) {
         setLogFile(args.logPath);
         return runCopy(args);

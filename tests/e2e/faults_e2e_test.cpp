@@ -431,18 +431,57 @@ TEST_P(FaultsDiskFullE2E, DiskThatFillsUpDuringTheInstallationLeavesNoPartFile) 
     ASSERT_NO_FATAL_FAILURE(expectBox("Error - Installation Failed", cannotFullyWrite(failing)));
     expectExitCode(1603);
 
+    // Neither program is put in place before both are written whole.
     std::set<std::string> left;
     listInto(folder, true, &left);
-    std::set<std::string> expected;
-    if (c.viewerFails) {
-        expected.insert(uninstaller);
-    }
-    EXPECT_EQ(left, expected) << "a partly written file, or the probe file, was left";
+    EXPECT_EQ(left, std::set<std::string>{}) << "a partly written file, a program, or the probe file, was left";
     // No record, entry or link names a folder that holds no viewer.
     expectNothingInstalled();
-    if (c.viewerFails) {
-        EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload)) << "the uninstaller differs";
+}
+
+// An update on a drive with room for one new program only: it ends with 112
+// and leaves the working installation as it was, its programs byte for
+// byte, and nothing beside them.
+TEST_F(FaultsE2E, AnUpdateOnAFullDriveLeavesTheWorkingInstallation) {
+    std::string why;
+    if (mediaMissing(&why)) {
+        GTEST_SKIP() << why;
     }
+    ULONGLONG unit = smallDriveUnit();
+    ASSERT_GT(unit, 0u);
+    const std::string folder = "T:\\ovdemo";
+    const std::string viewer = folder + "\\oview.exe";
+    const std::string uninstaller = folder + "\\ovremove.exe";
+    ASSERT_EQ(runUnattended("/S /D=" + folder), 0u);
+    // The working installation's programs: an earlier build of each.
+    std::string olderViewer = payloadText(viewerPayload) + "an earlier build";
+    std::string olderUninstaller = payloadText(uninstallerPayload) + "an earlier build";
+    writeFile(viewer, olderViewer);
+    writeFile(uninstaller, olderUninstaller);
+
+    // Room for the new uninstaller beside the installation, not for the viewer.
+    ULONGLONG uninstallerUnits = (payloadSize(uninstallerPayload) + unit - 1) / unit;
+    ULARGE_INTEGER available, total, free;
+    ASSERT_TRUE(GetDiskFreeSpaceExA("T:\\", &available, &total, &free));
+    ASSERT_GE(available.QuadPart, (uninstallerUnits + 1) * unit) << "T: is too small for this case";
+    writeFile("T:\\filler", std::string((size_t)(available.QuadPart - (uninstallerUnits + 1) * unit), 'f'));
+    std::string log = logFile("update.log");
+    EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + folder), 112u);
+    std::string text = logText(log);
+    EXPECT_NE(text.find(cannotFullyWrite(viewer)), std::string::npos) << text;
+    EXPECT_TRUE(readFile(viewer) == olderViewer) << "the working viewer changed";
+    EXPECT_TRUE(readFile(uninstaller) == olderUninstaller) << "the working uninstaller changed";
+    std::set<std::string> left;
+    listInto(folder, true, &left);
+    EXPECT_EQ(left, (std::set<std::string>{viewer, uninstaller})) << "a file beside the programs";
+    // With room again, the update goes ahead.
+    DeleteFileA("T:\\filler");
+    EXPECT_EQ(runUnattended("/S /D=" + folder), 0u);
+    EXPECT_TRUE(readFile(viewer) == payloadText(viewerPayload));
+    EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload));
+    std::string command;
+    ASSERT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", &command));
+    EXPECT_EQ(command, "\"" + uninstaller + "\"");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FaultsDiskFullE2E, testing::ValuesIn(kDiskFullCases), ByCaseName());

@@ -18,6 +18,7 @@
 #include "installersession.h"
 #include "payload.h"
 #include "scratch.h"
+#include "unixtools.h"
 #include "winstate.h"
 
 namespace {
@@ -83,13 +84,17 @@ std::string giveToNobody(const std::string& folder) {
     HeapFree(GetProcessHeap(), 0, name);
     STARTUPINFOA start = {};
     start.cb = sizeof start;
-    PROCESS_INFORMATION process;
+    // For a Unix program Wine gives no process handle, and its thread handle
+    // is none of ours to close: nothing is waited for or closed then.
+    PROCESS_INFORMATION process = {};
     if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process)) {
         return "chown did not start (error " + std::to_string(GetLastError()) + ")";
     }
-    WaitForSingleObject(process.hProcess, 30000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (process.hProcess) {
+        WaitForSingleObject(process.hProcess, 30000);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
     return "";
 }
 
@@ -211,4 +216,38 @@ TEST_F(FolderTrustE2E, AUsersFilesInTheTargetKeepTheirBytes) {
     EXPECT_TRUE(readFile(std::string(kUsersFolder) + "\\ovremove.exe") == payloadText(uninstallerPayload));
     EXPECT_EQ(readFile(probeName), "a user's program of that name");
     EXPECT_FALSE(fileExists(std::string(kUsersFolder) + "\\oviewtmp1.exe"));
+}
+
+// A standard user's C:\app that is a link (as `mklink /J C:\app <folder>`
+// makes one, with no privilege): Windows judges the link by its own owner,
+// Wine only by what it leads to, so the link here is another Unix user's and
+// leads to a folder of theirs. Either way it is refused, naming the link, and
+// nothing is written where it leads.
+TEST_F(FolderTrustE2E, ALinkAnotherUserMadeOnTheWayIsRefused) {
+    ASSERT_TRUE(CreateDirectoryA(kUsersFolder, nullptr));
+    std::string before = ownerOf(kUsersFolder);
+    ASSERT_EQ(runUnix("/bin/ln", "-s", unixPathOf(kUsersFolder), unixPathOf(kApp)), "");
+    for (int i = 0; i < 100 && GetFileAttributesA(kApp) == INVALID_FILE_ATTRIBUTES; i++) {
+        Sleep(100); // Wine does not wait for a Unix program's end
+    }
+    ASSERT_EQ(runUnix("/bin/chown", "-h", "nobody", unixPathOf(kApp)), "");
+    ASSERT_EQ(giveToNobody(kUsersFolder), "");
+    for (int i = 0; i < 100 && ownerOf(kUsersFolder) == before; i++) {
+        Sleep(100); // Wine does not wait for a Unix program's end
+    }
+    bool givenAway = ownerOf(kUsersFolder) != before;
+    if (givenAway) {
+        ASSERT_TRUE(GetFileAttributesA(kApp) & FILE_ATTRIBUTE_REPARSE_POINT) << "no link at " << kApp;
+        std::string log = logFile("link.log");
+        EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kTarget), 5u);
+        std::string text = logText(log);
+        EXPECT_NE(text.find(openToOthers(kApp)), std::string::npos) << text;
+        EXPECT_FALSE(folderExists(std::string(kUsersFolder) + "\\ovdemo")) << "a folder was made where it leads";
+        std::string data;
+        EXPECT_FALSE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", &data));
+    }
+    EXPECT_EQ(removeLink(kApp), "");
+    if (!givenAway) {
+        GTEST_SKIP() << "chown changed nothing: giving a folder to another user needs root";
+    }
 }

@@ -207,7 +207,9 @@ void InstallerSession::expectFilesAndRecords(const std::string& folder) {
     std::string uninstaller = folder + "\\ovremove.exe";
     EXPECT_TRUE(readFile(viewer) == payloadText(viewerPayload)) << viewer << " differs from the payload";
     EXPECT_TRUE(readFile(uninstaller) == payloadText(uninstallerPayload)) << uninstaller << " differs";
-    EXPECT_FALSE(fileExists(folder + "\\oviewtmp.exe"));
+    for (const std::string& name : namesIn(folder)) {
+        EXPECT_FALSE(isProbeFileName(name)) << "the probe's file stays: " << name;
+    }
 
     std::string installDir;
     EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &installDir));

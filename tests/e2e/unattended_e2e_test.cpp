@@ -7,7 +7,9 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cases.h"
 #include "driver.h"
@@ -59,15 +61,41 @@ TEST_F(UnattendedE2E, InstallsWithoutAWindowAndAgainWhereTheProductIs) {
     EXPECT_FALSE(folderExists("c:\\app\\ovdemo"));
 }
 
-TEST_F(UnattendedE2E, NoDesktopIconAndTheDefaultLogInTheTemporaryFolder) {
+// The default log is a new file of its own, "Orvel View Demo install " and
+// random digits, in the temporary folder; a file at the name it once had,
+// put there by anyone, stays as it was.
+TEST_F(UnattendedE2E, NoDesktopIconAndTheDefaultLogIsANewFileInTheTemporaryFolder) {
     char temp[MAX_PATH];
     ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
-    std::string defaultLog = std::string(temp) + "Orvel View Demo install.log";
-    DeleteFileA(defaultLog.c_str());
+    std::string folder = temp;
+    std::string fixedName = folder + "Orvel View Demo install.log";
+    writeFile(fixedName, "prepared by someone else");
+    auto logs = [&] {
+        std::vector<std::string> found;
+        for (const std::string& name : namesIn(folder.substr(0, folder.size() - 1))) {
+            if (name.size() == 44 && name.compare(0, 24, "Orvel View Demo install ") == 0) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    };
+    std::vector<std::string> before = logs();
     EXPECT_EQ(runUnattended("/NODESKTOPICON /S /D=\"" + kDeep + "\""), 0u);
     expectInstalled(kDeep, kNoDesktopLink);
-    EXPECT_TRUE(contains(logText(defaultLog), "exit code 0: installed")) << logText(defaultLog);
-    DeleteFileA(defaultLog.c_str());
+    std::vector<std::string> made;
+    for (const std::string& name : logs()) {
+        if (std::find(before.begin(), before.end(), name) == before.end()) {
+            made.push_back(name);
+        }
+    }
+    ASSERT_EQ(made.size(), 1u) << "one new log";
+    std::string log = folder + made[0];
+    std::string text = logText(log);
+    EXPECT_TRUE(contains(text, "log file: " + log)) << text;
+    EXPECT_TRUE(contains(text, "exit code 0: installed")) << text;
+    EXPECT_EQ(readFile(fixedName), "prepared by someone else");
+    DeleteFileA(log.c_str());
+    DeleteFileA(fixedName.c_str());
 }
 
 namespace {

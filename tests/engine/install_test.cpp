@@ -31,11 +31,27 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return !tail.empty() && s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The programs are created as new files.
+int stagedCount; // programs written under a new name so far
+// Folders only pretended: a handle on one is a handle on S:\, whose final
+// path is the pretended folder's.
+std::string pretendedFolder;
+HANDLE pretendedHandle = INVALID_HANDLE_VALUE;
+
+// The programs are created as new files, each under a new name in its folder
+// first: the uninstaller, then the viewer. Such a file goes by the name of
+// the program it becomes.
 HANDLE WINAPI fakeCreateFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes,
                              DWORD disposition, DWORD flags, HANDLE templ) {
+    if (!pretendedFolder.empty() && disposition == OPEN_EXISTING && ansiText(path) == pretendedFolder) {
+        pretendedHandle = osDefaults.createFileW(L"S:\\", access, share, attributes, disposition, flags, templ);
+        return pretendedHandle;
+    }
     if (disposition == CREATE_NEW) {
         lastOpened = ansiText(path);
+        if (endsWith(lastOpened, ".new")) {
+            lastOpened = lastOpened.substr(0, lastOpened.rfind('\\') + 1) +
+                         (stagedCount++ == 0 ? "ovremove.exe" : "oview.exe");
+        }
         openedPaths += lastOpened + "\n";
         if (endsWith(lastOpened, failOpenOf)) {
             SetLastError(ERROR_ACCESS_DENIED);
@@ -87,6 +103,20 @@ BOOL WINAPI pretendCreated(LPCSTR, LPSECURITY_ATTRIBUTES) {
     return TRUE;
 }
 
+DWORD WINAPI pretendedFinalPath(HANDLE file, LPWSTR out, DWORD size, DWORD flags) {
+    if (file != pretendedHandle) {
+        return osDefaults.getFinalPathNameByHandleW(file, out, size, flags);
+    }
+    std::string final = "\\\\?\\" + pretendedFolder;
+    if (final.size() >= size) {
+        return (DWORD)final.size() + 1;
+    }
+    for (size_t i = 0; i <= final.size(); i++) {
+        out[i] = (wchar_t)(unsigned char)final.c_str()[i];
+    }
+    return (DWORD)final.size();
+}
+
 struct InstallTest : testing::Test {
     MessageBoxRecorder boxes;
     Override<decltype(os.createFileW)> cf{os.createFileW, fakeCreateFile};
@@ -101,6 +131,9 @@ struct InstallTest : testing::Test {
     void SetUp() override {
         failOpenOf = shortWriteOf = failFlushOf = failCloseOf = failKeysWith = failValueNamed = "";
         failAllValues = false;
+        stagedCount = 0;
+        pretendedFolder.clear();
+        pretendedHandle = INVALID_HANDLE_VALUE;
         openedPaths.clear();
         boxes.boxes.clear();
         removeInstallationTraces();
@@ -528,9 +561,9 @@ TEST_P(FileFailureTest, LeavesWhatEarlierStepsMadeAndRecordsNothing) {
     // The records and the entry would name a folder without a working
     // installation: they come only once both programs are written whole.
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), "<missing>");
+    // Neither program replaces anything before both are written whole.
     EXPECT_TRUE(folderExists(target));
-    bool viewerFailed = std::string(c.file) == "oview.exe";
-    EXPECT_EQ(fileExists(target + "\\ovremove.exe"), viewerFailed);
+    EXPECT_EQ(namesIn(target), std::vector<std::string>{}) << "no program, and no file under a new name";
     EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "<missing>");
     EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"));
     EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
@@ -557,6 +590,8 @@ TEST_F(InstallTest, LongestTargetFolderGivesWholePathsAndMessages) {
     ASSERT_EQ(longTarget.size(), 551u);
     setTarget(longTarget, true);
     Override<decltype(os.createDirectory)> mk{os.createDirectory, pretendCreated};
+    Override<decltype(os.getFinalPathNameByHandleW)> fp{os.getFinalPathNameByHandleW, pretendedFinalPath};
+    pretendedFolder = longTarget;
     failOpenOf = "ovremove.exe";
     EXPECT_EQ(runInstallation(), 9);
     EXPECT_EQ(onlyMessage(), withPath(kCannotWriteFile, longTarget + "\\ovremove.exe"));
@@ -566,4 +601,58 @@ TEST_F(InstallTest, AMessageIsCutAfter1014Characters) {
     std::string longText(1500, 'm');
     EXPECT_EQ(showInstallError("%s", longText.c_str()), 0);
     EXPECT_EQ(onlyMessage(), longText.substr(0, 1014));
+}
+
+// An update over an earlier installation whose program another process
+// holds open: without leave to delete it, the program cannot be replaced,
+// and the update fails leaving both earlier programs and the records as they
+// were. With that leave, Windows lets the update replace it; Wine refuses to
+// replace any file that is open, so here either outcome is whole.
+TEST_F(InstallTest, AProgramHeldOpenIsReplacedWholeOrNotAtAll) {
+    struct Case {
+        const char* file;
+        DWORD share;
+        bool mayUpdate; // on Windows it updates
+    } cases[] = {
+        {"ovremove.exe", FILE_SHARE_READ, false},
+        {"oview.exe", FILE_SHARE_READ, false},
+        {"ovremove.exe", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.mayUpdate ? ", shared for deletion" : ", not shared for deletion"));
+        removeInstallationTraces();
+        removeTree(root);
+        setTarget(target, true);
+        ASSERT_EQ(runInstallation(), 0);
+        // The earlier installation's own programs: another build of each.
+        std::string olderViewer = payloadText(viewerPayload) + "an earlier build";
+        std::string olderUninstaller = payloadText(uninstallerPayload) + "an earlier build";
+        writeFile(target + "\\oview.exe", olderViewer);
+        writeFile(target + "\\ovremove.exe", olderUninstaller);
+        std::string entry = regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
+
+        std::string held = target + "\\" + c.file;
+        HANDLE reader = CreateFileA(held.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        boxes.boxes.clear();
+        setTarget(target, true);
+        int rc = runInstallation();
+        char first[16] = "";
+        DWORD read = 0;
+        EXPECT_TRUE(ReadFile(reader, first, 2, &read, nullptr) && read == 2) << "the reader reads on";
+        CloseHandle(reader);
+        if (c.mayUpdate && rc == 0) {
+            EXPECT_TRUE(readFile(target + "\\oview.exe") == payloadText(viewerPayload));
+            EXPECT_TRUE(readFile(target + "\\ovremove.exe") == payloadText(uninstallerPayload));
+        } else {
+            EXPECT_EQ(rc, 9);
+            EXPECT_EQ(onlyMessage(), withPath(kCannotWriteFile, held));
+            EXPECT_TRUE(readFile(target + "\\oview.exe") == olderViewer) << "the earlier viewer changed";
+            EXPECT_TRUE(readFile(target + "\\ovremove.exe") == olderUninstaller) << "the earlier uninstaller changed";
+        }
+        EXPECT_EQ(namesIn(target), (std::vector<std::string>{"oview.exe", "ovremove.exe"}))
+            << "a file under a new name stays";
+        EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), entry);
+        EXPECT_TRUE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
+    }
 }

@@ -11,6 +11,7 @@
 #include <shlobj.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -135,6 +136,10 @@ struct InstallSweep : testing::Test {
                                               rc)});
         }
         m.insert({kInstallCaption, format("Cannot install to:\n%s\nPlease try a different folder.", target)});
+        // Unattended only: the page goes on to its completion.
+        m.insert({kInstallCaption, format("Cannot register the uninstaller:\n%s\nThe programs are installed, but "
+                                          "the list of installed programs may not show them.",
+                                          uninstaller)});
         // The lock: its name refused (held by someone), or not made at all.
         m.insert({"Cannot write into Installation Path",
                   "Another installation of Orvel View Demo is running.\n\nPlease press the install button again "
@@ -205,8 +210,20 @@ struct InstallSweep : testing::Test {
     // When every call after the failing one fails too, deleting a file that
     // was written short fails as well: it may stay then, but only under the
     // message that names it.
+    // The programs of an earlier installation an update goes over, by path;
+    // none for a fresh installation.
+    std::map<std::string, std::string> earlier;
+    bool isEarlierBuild(const std::string& bytes) const {
+        for (const auto& e : earlier) {
+            if (bytes == e.second) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool deletesFail = false;
-    bool probeFileLeftBefore = false; // by the run before this one
+    std::vector<std::string> leftBefore; // files beside the programs, left by the run before this one
     std::string shown; // the text of the run's message, if it showed one
 
     bool anyMessage = false; // an unattended run: its message is in the log, which may have lost it
@@ -233,13 +250,34 @@ struct InstallSweep : testing::Test {
     void expectNothingWrong() {
         for (const auto& file : {std::make_pair(viewer, &viewerBytes), std::make_pair(uninstaller, &uninstallerBytes)}) {
             if (fileExists(file.first) && !shortFileAllowed(cannotFullyWrite(file.first))) {
-                EXPECT_TRUE(readFile(file.first) == *file.second) << file.first << " is not its payload";
+                std::string bytes = readFile(file.first);
+                EXPECT_TRUE(bytes == *file.second || (isEarlierBuild(bytes) && bytes == earlier.at(file.first)))
+                    << file.first << " is neither its payload nor the earlier installation's program";
             }
         }
-        // The probe's file stays only when deleting it failed; it is whole,
-        // or an earlier run left it so (the probe never touches it again).
-        if (fileExists(target + "\\oviewtmp.exe") && !probeFileLeftBefore && !shortFileAllowed(probeMessage())) {
-            EXPECT_EQ(readFile(target + "\\oviewtmp.exe"), "[temporary]\r\n");
+        // Beside the programs, a probe file (digits and ".exe") or a
+        // program under its new name ("*.new") stays only when deleting it
+        // failed, or an earlier run left it so (no run touches it again);
+        // a probe file is whole then.
+        for (const std::string& name : leftovers()) {
+            if (std::find(leftBefore.begin(), leftBefore.end(), name) != leftBefore.end()) {
+                continue;
+            }
+            std::string path = target + "\\" + name;
+            if (isProbeFileName(name)) {
+                if (!shortFileAllowed(probeMessage())) {
+                    EXPECT_EQ(readFile(path), "[temporary]\r\n");
+                }
+            } else {
+                // A program under its new name, or the earlier one kept for putting back.
+                ASSERT_TRUE(name.size() == 12 && (name.compare(8, 4, ".new") == 0 || name.compare(8, 4, ".old") == 0))
+                    << "not the installation's: " << name;
+                std::string bytes = readFile(path);
+                bool whole = bytes == viewerBytes || bytes == uninstallerBytes || isEarlierBuild(bytes);
+                EXPECT_TRUE(whole || shortFileAllowed(cannotFullyWrite(viewer)) ||
+                            shortFileAllowed(cannotFullyWrite(uninstaller)))
+                    << name << " is neither program whole";
+            }
         }
         std::string data;
         if (readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data)) {
@@ -289,14 +327,24 @@ struct InstallSweep : testing::Test {
         expectNothingWrong();
     }
 
+    // The names in the target beside the two programs.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> names;
+        for (const std::string& name : namesIn(target)) {
+            if (name != "oview.exe" && name != "ovremove.exe") {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
     // After a run without faults the installation is complete and correct.
     // A probe file that a failed run could not delete stays: the probe writes
     // only new files and cannot tell its own from a user's.
     void expectComplete() {
         EXPECT_TRUE(readFile(viewer) == viewerBytes);
         EXPECT_TRUE(readFile(uninstaller) == uninstallerBytes);
-        EXPECT_EQ(fileExists(target + "\\oviewtmp.exe"), probeFileLeftBefore);
-        EXPECT_FALSE(fileExists(target + "\\oviewtmp1.exe"));
+        EXPECT_EQ(leftovers(), leftBefore) << "a run without faults leaves nothing beside the programs";
         std::string data;
         EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data) && data == target);
         for (const char* name : kUninstallValues) {
@@ -339,12 +387,12 @@ TEST_F(InstallSweep, EveryCallFailingInTurnIsHandled) {
             }
             deletesFail = false;
             {
-                probeFileLeftBefore = fileExists(target + "\\oviewtmp.exe");
+                leftBefore = leftovers();
                 MessageBoxRecorder boxes;
                 EXPECT_EQ(pressInstall(target), kInstalled) << "again without faults";
                 EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
                 expectComplete();
-                probeFileLeftBefore = false;
+                leftBefore.clear();
             }
             if (HasFatalFailure()) {
                 return;
@@ -416,11 +464,11 @@ TEST_F(InstallSweep, UnattendedRunEndsWithAnExitCodeAndNamesTheFailingCall) {
             expectNothingWrong();
             anyMessage = false;
             deletesFail = false;
-            probeFileLeftBefore = fileExists(target + "\\oviewtmp.exe");
+            leftBefore = leftovers();
             EXPECT_EQ(runUnattended(unattendedArguments()), kInstallExitInstalled)
                 << "again without faults:\n" << readFile(logPath);
             expectComplete();
-            probeFileLeftBefore = false;
+            leftBefore.clear();
             if (HasFatalFailure()) {
                 return;
             }
@@ -430,5 +478,78 @@ TEST_F(InstallSweep, UnattendedRunEndsWithAnExitCodeAndNamesTheFailingCall) {
             printf(" exit code %d: %d runs;", c.first, c.second);
         }
         printf("\n");
+    }
+}
+
+// An update over a working installation, every call failing in turn: what
+// does not end installed leaves that installation exactly as it was, its
+// programs, records and links, and no file beside them. Only when every
+// call after the failing one fails too may a program that was already
+// replaced stay new (putting the old one back fails then as well), and a
+// file under a new name stay, whole.
+TEST_F(InstallSweep, AnUpdateThatFailsAnywhereLeavesTheWorkingInstallation) {
+    std::string olderViewer = viewerBytes + "an earlier build";
+    std::string olderUninstaller = uninstallerBytes + "an earlier build";
+    earlier = {{viewer, olderViewer}, {uninstaller, olderUninstaller}};
+    std::string installDir;
+    auto prepare = [&] {
+        startFresh();
+        ASSERT_EQ(pressInstall(target), kInstalled);
+        writeFile(viewer, olderViewer);
+        writeFile(uninstaller, olderUninstaller);
+        ASSERT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &installDir));
+    };
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    std::vector<const char*> calls = cleanRunCalls([&] { return pressInstall(target) == kInstalled; });
+    const int k = (int)calls.size();
+    ASSERT_GT(k, 0);
+
+    for (bool andEveryLater : {false, true}) {
+        const char* mode = andEveryLater ? "and every call after it" : "alone";
+        int outcomes[3] = {0, 0, 0};
+        for (int n = 1; n <= k; n++) {
+            SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(k) + " fails " + mode + ": " +
+                         calls[n - 1]);
+            ASSERT_NO_FATAL_FAILURE(prepare());
+            Outcome outcome;
+            {
+                MessageBoxRecorder boxes;
+                FaultInjector faults;
+                faults.failCall(n, andEveryLater);
+                outcome = pressInstall(target);
+                ASSERT_EQ(faults.nameOf(n), calls[n - 1]) << "the run took another way before call " << n;
+                deletesFail = andEveryLater;
+                shown = boxes.boxes.empty() ? "" : boxes.boxes[0].text;
+                outcomes[outcome]++;
+                expectHandled(outcome, boxes);
+            }
+            if (outcome != kInstalled) {
+                std::string v = readFile(viewer);
+                std::string u = readFile(uninstaller);
+                EXPECT_TRUE(v == olderViewer || (andEveryLater && v == viewerBytes)) << "the working viewer changed";
+                EXPECT_TRUE(u == olderUninstaller || (andEveryLater && u == uninstallerBytes))
+                    << "the working uninstaller changed";
+                std::string data;
+                EXPECT_TRUE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data) && data == installDir);
+                for (const char* name : kUninstallValues) {
+                    EXPECT_TRUE(readRegString(HKEY_LOCAL_MACHINE, kUninstallKey, name, &data) && data == values[name])
+                        << "uninstall value \"" << name << "\"";
+                }
+                for (const char* link : {"\\Orvel View Demo.lnk", "\\Uninstall Orvel View Demo.lnk"}) {
+                    EXPECT_TRUE(fileExists(commonStartMenuFolder() + link)) << link;
+                }
+                EXPECT_TRUE(fileExists(desktopLink()));
+                if (!andEveryLater) {
+                    EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "a file beside the programs";
+                }
+            }
+            deletesFail = false;
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        printf("update: K = %d calls; call n failing %s: %d %s, %d %s, %d %s\n", k, mode, outcomes[kInstalled],
+               kOutcomeNames[kInstalled], outcomes[kRefused], kOutcomeNames[kRefused], outcomes[kFailed],
+               kOutcomeNames[kFailed]);
     }
 }

@@ -8,6 +8,7 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "protection.h"
 #include "scratch.h"
 #include "targetrules.h"
+#include "unixtools.h"
 #include "winstate.h"
 
 namespace {
@@ -94,12 +96,33 @@ BOOL WINAPI recordFolder(LPCSTR path, LPSECURITY_ATTRIBUTES attributes) {
     return osDefaults.createDirectory(path, attributes);
 }
 
+// A new file's name as the test compares it: a probe file is "*.exe",
+// a program written under a new name is "*.new" until it is moved.
+std::string comparedName(const std::string& path) {
+    size_t slash = path.rfind('\\');
+    std::string name = path.substr(slash + 1);
+    if (isProbeFileName(name)) {
+        name = "*.exe";
+    } else if (name.size() == 12 && name.compare(8, 4, ".new") == 0) {
+        name = "*.new";
+    }
+    return path.substr(0, slash + 1) + name;
+}
+
+std::vector<std::string> moves; // "from -> to", each program moved into place
+
 HANDLE WINAPI recordFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes, DWORD disposition,
                          DWORD flags, HANDLE templ) {
     if (disposition == CREATE_NEW) {
-        created.push_back(ansiText(path) + " = " + attributesText(attributes));
+        created.push_back(comparedName(ansiText(path)) + " = " + attributesText(attributes));
     }
     return osDefaults.createFileW(path, access, share, attributes, disposition, flags, templ);
+}
+
+BOOL WINAPI recordMove(LPCWSTR from, LPCWSTR to, DWORD flags) {
+    moves.push_back(comparedName(ansiText(from)) + " -> " + ansiText(to) +
+                    (flags == (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? "" : " (other flags)"));
+    return osDefaults.moveFileExW(from, to, flags);
 }
 
 BOOL WINAPI recordRemoval(LPCSTR path) {
@@ -161,6 +184,7 @@ struct ProtectionTest : testing::Test {
     Override<decltype(os.createFileW)> files{os.createFileW, recordFile};
     Override<decltype(os.removeDirectory)> removals{os.removeDirectory, recordRemoval};
     Override<decltype(os.setFileSecurity)> lists{os.setFileSecurity, countList};
+    Override<decltype(os.moveFileExW)> moved{os.moveFileExW, recordMove};
     std::string root = freshScratchPath("protect");
     std::string app = root + "\\app";
     std::string target = app + "\\ovdemo";
@@ -173,6 +197,7 @@ struct ProtectionTest : testing::Test {
     void clean() {
         givenRights.clear();
         created.clear();
+        moves.clear();
         removedFolders.clear();
         boxes.boxes.clear();
         installTool.asAdmin = 0;
@@ -278,7 +303,25 @@ TEST_F(ProtectionTest, ExistingFoldersAreJudgedByOwnerAndList) {
     }
 }
 
-TEST(FolderRights, ADriveRootCountsOnlyChangesOfListAndOwner) {
+// Rights read from a descriptor's text, judged as kind.
+bool judgedTrusted(const char* descriptorText, int kind) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(descriptorText, SDDL_REVISION_1, &descriptor,
+                                                              nullptr)) {
+        ADD_FAILURE() << "not a descriptor: " << descriptorText;
+        return false;
+    }
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    BOOL present = FALSE, defaulted = FALSE;
+    GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
+    GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted);
+    bool trusted = judgeFolderRights(owner, list, kind, nullptr) == kFolderTrusted;
+    LocalFree(descriptor);
+    return trusted;
+}
+
+TEST(FolderRights, ADriveRootCountsChangesOfListAndOwnerAndDeletingWhatItHolds) {
     struct Case {
         const char* why;
         const char* descriptor;
@@ -289,24 +332,46 @@ TEST(FolderRights, ADriveRootCountsOnlyChangesOfListAndOwner) {
          "O:SYD:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICIIO;GA;;;CO)(A;OICI;0x1200a9;;;BU)(A;CI;LC;;;AU)"
          "(A;OICIIO;SDGXGWGR;;;AU)",
          true, true},
-        {"everyone may delete and add (a Unix mode of 777)", "O:BAD:(A;;0x1301ff;;;WD)", true, false},
+        {"everyone may add folders, but delete none", "O:BAD:(A;;0x1200af;;;WD)", true, true},
+        {"everyone may delete what it holds (a Unix mode of 777)", "O:BAD:(A;;0x1301ff;;;WD)", false, false},
+        {"Users may delete what it holds, and nothing else", "O:BAD:(A;;FA;;;BA)(A;;0x1200e9;;;BU)", false, false},
+        {"Users may delete it, which no one can do to a root", "O:BAD:(A;;FA;;;BA)(A;;0x1300a9;;;BU)", true, false},
         {"Users may change its list", "O:BAD:(A;;0x1600a9;;;BU)", false, false},
         {"Users may take it over", "O:BAD:(A;;0x1a00a9;;;BU)", false, false},
         {"owned by another user", "O:S-1-5-21-1-2-3-1001D:(A;;FA;;;BA)", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(c.descriptor, SDDL_REVISION_1, &descriptor,
-                                                                         nullptr));
-        PSID owner = nullptr;
-        PACL list = nullptr;
-        BOOL present = FALSE, defaulted = FALSE;
-        GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
-        GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted);
-        EXPECT_EQ(judgeFolderRights(owner, list, true, nullptr) == kFolderTrusted, c.rootAccepted);
-        EXPECT_EQ(judgeFolderRights(owner, list, false, nullptr) == kFolderTrusted, c.folderAccepted);
-        LocalFree(descriptor);
+        EXPECT_EQ(judgedTrusted(c.descriptor, kDriveRootFolder), c.rootAccepted);
+        EXPECT_EQ(judgedTrusted(c.descriptor, kPlainFolder), c.folderAccepted);
+    }
+}
+
+// Below Program Files the folders and programs the installation makes keep
+// no list of their own: what the folders there pass on is their list.
+TEST(FolderRights, BelowProgramFilesTheEntriesPassedOnCount) {
+    std::string ti = kTrustedInstaller;
+    std::string usual = "O:" + ti + "D:PAI(A;;FA;;;" + ti + ")(A;CIIO;GA;;;" + ti +
+                        ")(A;;0x1301bf;;;SY)(A;OICIIO;GA;;;SY)(A;;0x1301bf;;;BA)(A;OICIIO;GA;;;BA)(A;;0x1200a9;;;BU)"
+                        "(A;OICIIO;GXGR;;;BU)(A;OICIIO;GA;;;CO)(A;;0x1200a9;;;AC)(A;OICIIO;GXGR;;;AC)";
+    struct Case {
+        const char* why;
+        std::string descriptor;
+        bool passedOnAccepted; // with kPassesEntriesOn
+        bool plainAccepted;
+    } cases[] = {
+        {"the Program Files folder's usual list", usual, true, true},
+        {"Users get full control of every folder made inside", "O:BAD:(A;;FA;;;BA)(A;CIIO;FA;;;BU)", false, true},
+        {"Users may write every program made inside", "O:BAD:(A;;FA;;;BA)(A;OIIO;0x120116;;;BU)", false, true},
+        {"Users may write what is made inside, generically", "O:BAD:(A;;FA;;;BA)(A;OICIIO;GW;;;BU)", false, true},
+        {"Users may read and run what is made inside", "O:BAD:(A;;FA;;;BA)(A;OICIIO;GXGR;;;BU)", true, true},
+        {"CREATOR OWNER is the installation itself", "O:BAD:(A;;FA;;;BA)(A;OICIIO;GA;;;CO)", true, true},
+        {"the folder's own entries count as ever", "O:BAD:(A;;FA;;;BA)(A;;FA;;;BU)", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(judgedTrusted(c.descriptor.c_str(), kPassesEntriesOn), c.passedOnAccepted);
+        EXPECT_EQ(judgedTrusted(c.descriptor.c_str(), kPlainFolder), c.plainAccepted);
     }
 }
 
@@ -421,11 +486,16 @@ TEST_F(ProtectionTest, EachFolderAndProgramIsCreatedWithItsOwnerAndList) {
             expected.push_back(folder + " = " + c.folderList);
         }
         if (c.probeFirst) {
-            expected.push_back(c.target + "\\oviewtmp.exe = none");
+            expected.push_back(c.target + "\\*.exe = none");
         }
-        expected.push_back(c.target + "\\ovremove.exe = " + c.programList);
-        expected.push_back(c.target + "\\oview.exe = " + c.programList);
+        // Both programs complete under new names first, then each moved
+        // over its place in one step.
+        expected.push_back(c.target + "\\*.new = " + c.programList);
+        expected.push_back(c.target + "\\*.new = " + c.programList);
         EXPECT_EQ(created, expected);
+        EXPECT_EQ(moves, (std::vector<std::string>{c.target + "\\*.new -> " + c.target + "\\ovremove.exe",
+                                                   c.target + "\\*.new -> " + c.target + "\\oview.exe"}));
+        EXPECT_EQ(namesIn(c.target), (std::vector<std::string>{"oview.exe", "ovremove.exe"}));
 
         std::vector<std::string> noted(installerState.createdFolders,
                                        installerState.createdFolders + installerState.createdFolderCount);
@@ -436,8 +506,8 @@ TEST_F(ProtectionTest, EachFolderAndProgramIsCreatedWithItsOwnerAndList) {
 TEST_F(ProtectionTest, TheTargetFolderIsMadeOnceAndNeverMissingInBetween) {
     makeFolders({root});
     ASSERT_EQ(install(target, true), 0);
-    EXPECT_EQ(createdNames(), (std::vector<std::string>{app, target, target + "\\oviewtmp.exe",
-                                                        target + "\\ovremove.exe", target + "\\oview.exe"}));
+    EXPECT_EQ(createdNames(), (std::vector<std::string>{app, target, target + "\\*.exe",
+                                                        target + "\\*.new", target + "\\*.new"}));
     EXPECT_TRUE(removedFolders.empty()) << removedFolders[0];
 }
 
@@ -491,12 +561,173 @@ TEST_F(ProtectionTest, FilesOfOthersInTheTargetStayAsTheyAre) {
         if (c.installs) {
             EXPECT_EQ(install(target, true), 0);
             EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
-            EXPECT_FALSE(fileExists(target + "\\oviewtmp1.exe")) << "the probe's own file went again";
+            EXPECT_EQ(namesIn(target), (std::vector<std::string>{"oview.exe", "oviewtmp.exe", "ovremove.exe"}))
+                << "the probe's own file went again";
         } else {
             EXPECT_EQ(probe(target), kFolderNotWritable);
             EXPECT_EQ(onlyBox(), withPath(kOtherProgramMessage, path));
             EXPECT_TRUE(created.empty()) << "nothing written: " << created[0];
         }
         EXPECT_EQ(readFile(path), c.content);
+    }
+}
+
+namespace {
+
+// A link's own owner and list, as Windows reads them from a handle opened on
+// the link itself; Wine hands out those of what it leads to.
+std::string linkRights;
+DWORD WINAPI givenLinkRights(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner, PSID* group,
+                             PACL* list, PACL* audit, PSECURITY_DESCRIPTOR* descriptor) {
+    if (linkRights.empty()) {
+        return osDefaults.getSecurityInfo(handle, type, what, owner, group, list, audit, descriptor);
+    }
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(linkRights.c_str(), SDDL_REVISION_1, descriptor,
+                                                              nullptr)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    BOOL present = FALSE, defaulted = FALSE;
+    GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
+    GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
+    return ERROR_SUCCESS;
+}
+
+std::vector<std::string> linksOpenedAsThemselves;
+HANDLE WINAPI recordLinkOpen(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes,
+                             DWORD disposition, DWORD flags, HANDLE templ) {
+    if (flags & FILE_FLAG_OPEN_REPARSE_POINT) {
+        linksOpenedAsThemselves.push_back(ansiText(path));
+    }
+    return recordFile(path, access, share, attributes, disposition, flags, templ);
+}
+
+std::string finalPath(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    char final[MAX_PATH] = "";
+    if (h != INVALID_HANDLE_VALUE) {
+        GetFinalPathNameByHandleA(h, final, sizeof final, 0);
+        CloseHandle(h);
+    }
+    return final;
+}
+
+// Points link (made anew) at target, as a user's junction would be, and
+// waits until it leads there: Wine does not wait for a Unix program's end.
+std::string pointLink(const std::string& link, const std::string& target) {
+    std::string failed = runUnix("/bin/ln", "-sfn", unixPathOf(target), unixPathOf(link));
+    for (int i = 0; i < 100 && failed.empty() && finalPath(link) != finalPath(target); i++) {
+        Sleep(100);
+    }
+    return failed.empty() && finalPath(link) != finalPath(target) ? "the link does not lead to " + target : failed;
+}
+
+// Re-points the link once the installation creates its folder through it.
+std::string swapLink, swapTo;
+BOOL WINAPI createThenSwap(LPCSTR path, LPSECURITY_ATTRIBUTES attributes) {
+    BOOL made = recordFolder(path, attributes);
+    if (!swapLink.empty()) {
+        EXPECT_EQ(pointLink(swapLink, swapTo), "");
+        swapLink.clear();
+    }
+    return made;
+}
+
+struct LinkTest : ProtectionTest {
+    Override<decltype(os.getSecurityInfo)> own{os.getSecurityInfo, givenLinkRights};
+    Override<decltype(os.createFileW)> linkOpens{os.createFileW, recordLinkOpen};
+    std::string real = root + "\\real";       // what the link leads to
+    std::string second = root + "\\second";   // what it may lead to later
+    void SetUp() override {
+        ProtectionTest::SetUp();
+        linkRights.clear();
+        linksOpenedAsThemselves.clear();
+        swapLink.clear();
+        makeFolders({root, real, second, second + "\\ovdemo"});
+        ASSERT_EQ(pointLink(app, real), "");
+        ASSERT_TRUE(GetFileAttributesA(app.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) << "no link at " << app;
+    }
+    void TearDown() override {
+        EXPECT_EQ(removeLink(app), "");
+        ProtectionTest::TearDown();
+    }
+};
+
+} // namespace
+
+// app is a link to real: judged by its own owner and list, and by the
+// folders it leads through.
+TEST_F(LinkTest, ALinkOnTheWayIsJudgedByItselfAndWhereItLeads) {
+    struct Case {
+        const char* why;
+        std::string linkRights;   // the link's own, as Windows reads them; "" what Wine gives
+        std::string leadsThrough; // rights of the folder it leads to; "" what Wine gives
+        bool accepted;
+    } cases[] = {
+        {"made by the system, as C:\\Documents and Settings is",
+         "O:SYD:(A;;FA;;;SY)(A;;FA;;;BA)(D;;CC;;;WD)(A;;0x1200a9;;;WD)", "", true},
+        {"made by another user", "O:S-1-5-21-1-2-3-1001D:(A;;FA;;;S-1-5-21-1-2-3-1001)(A;;0x1200a9;;;WD)", "",
+         false},
+        {"one whose list lets everyone change it", "O:BAD:(A;;FA;;;WD)", "", false},
+        {"leading into a folder others may change", "", "O:BAD:(A;;FA;;;BA)(A;;FA;;;BU)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        created.clear();
+        boxes.boxes.clear();
+        linksOpenedAsThemselves.clear();
+        installerState.createdFolderCount = 0;
+        removeTree(real + "\\ovdemo");
+        linkRights = c.linkRights;
+        givenRights.clear();
+        if (!c.leadsThrough.empty()) {
+            givenRights[upper(real)] = c.leadsThrough;
+        }
+        int rc = probe(target);
+        EXPECT_NE(std::find(linksOpenedAsThemselves.begin(), linksOpenedAsThemselves.end(), app),
+                  linksOpenedAsThemselves.end())
+            << "the link was never opened as itself";
+        if (c.accepted) {
+            EXPECT_EQ(rc, kFolderAccepted);
+            EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+            EXPECT_EQ(install(target, false), 0);
+            EXPECT_EQ(readFile(real + "\\ovdemo\\oview.exe"), payloadText(viewerPayload));
+        } else {
+            EXPECT_EQ(rc, kFolderNotWritable);
+            EXPECT_EQ(onlyBox(), withPath(kOpenToOthersMessage, app));
+            EXPECT_TRUE(created.empty()) << "nothing written: " << created[0];
+            EXPECT_FALSE(folderExists(real + "\\ovdemo"));
+        }
+    }
+}
+
+// The link is re-pointed at the moment the installation makes its folder
+// through it: the programs would go elsewhere, so nothing is written.
+TEST_F(LinkTest, ALinkThatChangesBetweenTheCheckAndTheWritesStopsTheInstallation) {
+    Override<decltype(os.createDirectory)> swapping{os.createDirectory, createThenSwap};
+    for (bool probeFirst : {true, false}) {
+        SCOPED_TRACE(probeFirst ? "the writability check" : "the installation");
+        created.clear();
+        boxes.boxes.clear();
+        installerState.createdFolderCount = 0;
+        removeTree(real + "\\ovdemo");
+        ASSERT_EQ(pointLink(app, real), "");
+        swapLink = app;
+        swapTo = second;
+        if (probeFirst) {
+            EXPECT_EQ(probe(target), kFolderNotWritable);
+            EXPECT_EQ(onlyBox(), withPath(kOpenToOthersMessage, target));
+        } else {
+            snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
+            EXPECT_EQ(runInstallation(), 9);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, "Cannot install to:\n" + target + "\nPlease try a different folder.");
+        }
+        EXPECT_TRUE(swapLink.empty()) << "the folder was never made";
+        EXPECT_EQ(namesIn(real + "\\ovdemo"), std::vector<std::string>{}) << "nothing written where it was made";
+        EXPECT_EQ(namesIn(second + "\\ovdemo"), std::vector<std::string>{}) << "nothing written where it leads now";
+        EXPECT_TRUE(folderExists(second + "\\ovdemo")) << "a folder the installation did not make was removed";
+        std::string data;
+        EXPECT_FALSE(readRegString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir", &data));
     }
 }

@@ -54,7 +54,7 @@ TEST(TargetFolderText, CompletionAndDriveLetterRule) {
         {"E:\\", "E:\\ovdemo", true},        // drive root
         {"a:\\", "a:\\ovdemo", true},
         {"E:\\tools", "E:\\tools", true},
-        {"c:\\app\\ovdemo\\", "c:\\app\\ovdemo", true},
+        {"c:\\app\\ovdemo\\", "c:\\app\\ovdemo\\", true}, // as typed: the installation strips it
         {"E:\\\\", "E:\\ovdemo", true},        // a drive root, once normalised
         {"\\\\server\\share\\ovdemo", "\\\\server\\share\\ovdemo", false},
         {"app\\ovdemo", "app\\ovdemo", false},
@@ -173,10 +173,14 @@ struct ProbeTest : testing::Test {
         removeTree("S:\\ovdemo");
     }
 
-    // The probe file was written in full and then deleted.
-    void expectProbeFileWrittenAndGone(const std::string& folder, const char* name = "oviewtmp.exe") {
-        std::string probe = folder + "\\" + name;
-        ASSERT_EQ(removedFiles, std::vector<std::string>{probe});
+    // The probe file, eight random digits and ".exe", was written in full and
+    // then deleted.
+    void expectProbeFileWrittenAndGone(const std::string& folder) {
+        ASSERT_EQ(removedFiles.size(), 1u);
+        std::string probe = removedFiles[0];
+        std::string prefix = folder + "\\";
+        EXPECT_EQ(probe.compare(0, prefix.size(), prefix), 0) << probe;
+        EXPECT_TRUE(isProbeFileName(probe.substr(prefix.size()))) << probe;
         EXPECT_EQ(contentAtRemoval[0], "[temporary]\r\n");
         EXPECT_FALSE(fileExists(probe));
     }
@@ -224,17 +228,38 @@ TEST_F(ProbeTest, ExistingFolderStaysWithItsFiles) {
     EXPECT_EQ(readFile(target + "\\readme.txt"), "keep me");
 }
 
-TEST_F(ProbeTest, AFileOfTheProbesNameIsNeitherOverwrittenNorRemoved) {
-    // The probe cannot tell a file of its own left over from a user's.
+// Files others put in the folder, under any name the probe once took, never
+// keep an installation out, and stay as they are.
+TEST_F(ProbeTest, FilesOthersPutInTheFolderNeitherBlockItNorChange) {
     std::string target = root + "\\leftover";
     ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
-    writeFile(target + "\\oviewtmp.exe", "someone's, longer than the probe's content");
+    std::vector<std::string> theirs = {"oviewtmp.exe"};
+    for (int i = 1; i <= 9; i++) {
+        theirs.push_back("oviewtmp" + std::to_string(i) + ".exe");
+    }
+    for (const std::string& name : theirs) {
+        writeFile(target + "\\" + name, "someone's, longer than the probe's content");
+    }
     setTarget(target);
     EXPECT_EQ(probeTargetFolder(), 0);
     EXPECT_TRUE(rec.boxes.empty());
-    expectProbeFileWrittenAndGone(target, "oviewtmp1.exe");
-    EXPECT_EQ(readFile(target + "\\oviewtmp.exe"), "someone's, longer than the probe's content");
+    expectProbeFileWrittenAndGone(target);
+    for (const std::string& name : theirs) {
+        EXPECT_EQ(readFile(target + "\\" + name), "someone's, longer than the probe's content") << name;
+    }
+    EXPECT_EQ(namesIn(target).size(), theirs.size());
     EXPECT_TRUE(removedFolders.empty());
+}
+
+// The message shows the folder exactly as completed: typed with trailing
+// backslashes, with one.
+TEST_F(ProbeTest, ARefusalShowsTheFolderWithItsTrailingBackslash) {
+    Override<decltype(os.createDirectory)> cd{os.createDirectory, refuseCreateDirectory};
+    setTarget(root + "\\made\\\\");
+    completeTargetFolder(installerState.targetFolder);
+    EXPECT_EQ(probeTargetFolder(), 9);
+    expectOneBox(rec, "Cannot write into Installation Path", probeMessage(root + "\\made\\"));
+    EXPECT_FALSE(folderExists(root + "\\made"));
 }
 
 TEST_F(ProbeTest, TargetThatIsAFileIsRefusedAndLeftAlone) {
@@ -293,7 +318,7 @@ TEST_P(ProbeFailureTest, IsRefusedWithTheCompletedFolder) {
     ASSERT_EQ(checkDriveLetter(), 0);
     EXPECT_EQ(probeTargetFolder(), 9);
     expectOneBox(rec, "Cannot write into Installation Path", probeMessage("s:\\ovdemo"));
-    EXPECT_FALSE(fileExists("S:\\ovdemo\\oviewtmp.exe")) << "probe file left behind";
+    EXPECT_EQ(namesIn("S:\\ovdemo"), std::vector<std::string>{}) << "probe file left behind";
     // A refusal leaves no folder that the probe made.
     EXPECT_EQ(removedFolders, c.folderMade ? std::vector<std::string>{"s:\\ovdemo"} : std::vector<std::string>{});
     EXPECT_FALSE(folderExists("S:\\ovdemo"));
@@ -379,7 +404,8 @@ TEST(TargetFolderText, NormalisedAsWindowsResolvesIt) {
         {"C:\\\\", "C:\\ovdemo"},                      // completed once normalised
         {"C:\\.", "C:\\ovdemo"},
         {"C:\\..\\..", "C:\\ovdemo"},                  // nothing is above the root
-        {"C:\\app/ovdemo/", "C:\\app\\ovdemo"},        // forward slashes after the drive
+        {"C:\\app/ovdemo/", "C:\\app\\ovdemo\\"},      // forward slashes after the drive; one trailing stays
+        {"C:\\app\\ovdemo\\\\\\", "C:\\app\\ovdemo\\"},
         {"C:\\a.\\b..\\.\\c", "C:\\a\\b\\c"},
         {"C:\\a\\...\\b", "C:\\a\\...\\b"},            // dots only: left for the name rules
         {"C:\\new\\..\\app\\ovdemo", "C:\\app\\ovdemo"},
@@ -421,7 +447,8 @@ TEST(TargetFolderText, TwoByteLettersStayWholeInCodePage932) {
     } cases[] = {
         {"C:\\\x83\x5C.", "C:\\\x83\x5C"},
         {"C:\\\x95\x5C\\x\\..", "C:\\\x95\x5C"},
-        {"C:\\\x83\x5C/\x95\x5C\\\\", "C:\\\x83\x5C\\\x95\x5C"},
+        {"C:\\\x83\x5C/\x95\x5C\\\\", "C:\\\x83\x5C\\\x95\x5C\\"},
+        {"C:\\\x83\x5C", "C:\\\x83\x5C"}, // its second byte is no trailing backslash
     };
     for (const Case& c : cases) {
         char folder[64];

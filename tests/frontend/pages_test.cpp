@@ -206,7 +206,7 @@ TEST_F(PageTest, BannerIsPaintedOverTheTopOfThePage) {
     RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     RECT client;
     GetClientRect(page, &client);
-    int bannerRight = 10 + bannerDrawWidth(client.right);
+    int bannerRight = 10 + bannerPlace(client.right, 96).width;
     HDC dc = GetDC(page);
     COLORREF face = GetSysColor(COLOR_BTNFACE);
     EXPECT_EQ(GetPixel(dc, 12, 12), RGB(255, 255, 255)) << "the banner's white ground";
@@ -215,6 +215,95 @@ TEST_F(PageTest, BannerIsPaintedOverTheTopOfThePage) {
     EXPECT_EQ(GetPixel(dc, bannerRight + 3, 50), face);
     EXPECT_EQ(GetPixel(dc, 50, 173), face) << "160 pixels high";
     ReleaseDC(page, dc);
+}
+
+namespace {
+
+int fontHeight(HFONT font) {
+    LOGFONTA described;
+    return GetObjectA(font, sizeof described, &described) == static_cast<int>(sizeof described) ? described.lfHeight
+                                                                                                : 0;
+}
+
+RECT placeOnPage(HWND page, HWND control) {
+    RECT at;
+    GetWindowRect(control, &at);
+    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&at), 2);
+    return at;
+}
+
+} // namespace
+
+// A move to a monitor of another scaling, as the system reports it: the page
+// takes the suggested place and size, the title the font for the new DPI and
+// the banner its height there. The controls keep their share of the page in
+// the dialog's font made for the new DPI: Wine's dialog manager, like that of
+// Windows before 10 1703, leaves that to the page.
+TEST_F(PageTest, AChangeOfDpiReLaysThePage) {
+    open(IDD_MAIN_PAGE);
+    ShowWindow(page, SW_SHOW);
+    const int startDpi = installerState.pageDpi;
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(startDpi, GetDeviceCaps(screen, LOGPIXELSY)) << "the display's DPI";
+    ReleaseDC(nullptr, screen);
+    RECT window;
+    GetWindowRect(page, &window);
+    std::vector<std::pair<HWND, RECT>> controls;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        controls.push_back({child, placeOnPage(page, child)});
+    }
+    ASSERT_EQ(controls.size(), 9u);
+    HWND note = GetDlgItem(page, IDC_NOTE_FIRST);
+    const int noteFont = fontHeight(reinterpret_cast<HFONT>(SendMessageA(note, WM_GETFONT, 0, 0)));
+    ASSERT_NE(noteFont, 0);
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+
+    for (int dpi : {144, 192, 120, startDpi}) {
+        SCOPED_TRACE(dpi);
+        // Near the desktop's corner, where even the largest page is wholly
+        // on the screen to be painted.
+        RECT suggested = {7, 5, 7 + MulDiv(window.right - window.left, dpi, startDpi),
+                          5 + MulDiv(window.bottom - window.top, dpi, startDpi)};
+        SendMessageW(page, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        RECT now;
+        GetWindowRect(page, &now);
+        EXPECT_TRUE(EqualRect(&now, &suggested)) << now.left << "," << now.top << " " << now.right - now.left << "x"
+                                                 << now.bottom - now.top;
+        EXPECT_EQ(fontHeight(installerState.titleFont), titleFontHeight(dpi));
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageA(page, IDC_TITLE, WM_GETFONT, 0, 0)),
+                  installerState.titleFont);
+        EXPECT_NEAR(fontHeight(reinterpret_cast<HFONT>(SendMessageA(note, WM_GETFONT, 0, 0))),
+                    MulDiv(noteFont, dpi, startDpi), 1);
+        // Each change rounds once: a pixel either way after a few of them.
+        for (const auto& [control, at] : controls) {
+            SCOPED_TRACE(GetDlgCtrlID(control));
+            RECT placed = placeOnPage(page, control);
+            EXPECT_NEAR(placed.left, MulDiv(at.left, dpi, startDpi), 2);
+            EXPECT_NEAR(placed.top, MulDiv(at.top, dpi, startDpi), 2);
+            EXPECT_NEAR(placed.right, MulDiv(at.right, dpi, startDpi), 2);
+            int bottom = MulDiv(at.bottom, dpi, startDpi);
+            if (GetDlgCtrlID(control) == IDC_TITLE && dpi != startDpi) {
+                EXPECT_GE(placed.bottom, bottom - 2) << "the line may only grow, for the title's letters";
+            } else {
+                EXPECT_NEAR(placed.bottom, bottom, 2);
+            }
+        }
+
+        RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RECT client;
+        GetClientRect(page, &client);
+        BannerPlace banner = bannerPlace(client.right, dpi);
+        HDC dc = GetDC(page);
+        int x = banner.left + 1; // left of every control
+        EXPECT_EQ(GetPixel(dc, x, banner.top), RGB(255, 255, 255)) << "the banner's white ground";
+        EXPECT_EQ(GetPixel(dc, x, banner.top + banner.height - 1), RGB(255, 255, 255));
+        EXPECT_EQ(GetPixel(dc, x, banner.top + banner.height), face) << "the banner is " << banner.height << " high";
+        EXPECT_EQ(GetPixel(dc, x, banner.top - 1), face);
+        EXPECT_EQ(GetPixel(dc, banner.left + banner.width - 2, banner.top + 5), RGB(255, 255, 255));
+        EXPECT_EQ(GetPixel(dc, banner.left + banner.width, banner.top + 5), face);
+        ReleaseDC(page, dc);
+    }
+    EXPECT_EQ(installerState.titleFontDpi, startDpi);
 }
 
 TEST_F(PageTest, HoverHelpDescribesTheInstallButtonUnderTheCursor) {

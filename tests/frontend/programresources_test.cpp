@@ -251,3 +251,56 @@ TEST(ProgramManifests, EachProgramStatesItsRightsTheSupportedSystemsAndTheProduc
         }
     }
 }
+
+namespace {
+
+std::wstring setting(HANDLE context, const wchar_t* space, const wchar_t* name) {
+    wchar_t value[128] = L"";
+    SIZE_T written = 0;
+    if (!QueryActCtxSettingsW(0, context, space, name, value, 128, &written)) {
+        return L"(none)";
+    }
+    return value;
+}
+
+// The encoded identity of the activation context's assembly number index
+// (1 is the program's own, its dependencies follow), or an empty text.
+std::wstring assemblyIdentity(HANDLE context, DWORD index) {
+    alignas(8) unsigned char buffer[4096];
+    SIZE_T needed = 0;
+    if (!QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, buffer, sizeof buffer,
+                      &needed)) {
+        return L"";
+    }
+    const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION* info =
+        reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(buffer);
+    return info->lpAssemblyEncodedAssemblyIdentity ? info->lpAssemblyEncodedAssemblyIdentity : L"";
+}
+
+} // namespace
+
+// As the system reads each manifest: aware of each monitor's DPI (in its
+// second form where the system has it) in the namespace of Windows 10 1607,
+// per monitor for Windows 8.1 and of the system's DPI before, in that of
+// Windows Vista; and bound to version 6 of the common controls.
+TEST(ProgramManifests, EachProgramFollowsTheDisplaysScalingAndTakesTheThemedControls) {
+    for (const ProgramManifest& program : kManifests) {
+        SCOPED_TRACE(program.file);
+        std::string path = wineHostPath(program.file);
+        ACTCTXA request = {};
+        request.cbSize = sizeof request;
+        request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        request.lpSource = path.c_str();
+        request.lpResourceName = MAKEINTRESOURCEA(1);
+        HANDLE context = CreateActCtxA(&request);
+        ASSERT_NE(context, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+        EXPECT_EQ(setting(context, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+                  L"PerMonitorV2, PerMonitor");
+        EXPECT_EQ(setting(context, L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
+        std::wstring controls = assemblyIdentity(context, 2);
+        EXPECT_NE(controls.find(L"Microsoft.Windows.Common-Controls"), std::wstring::npos);
+        EXPECT_NE(controls.find(L"version=\"6."), std::wstring::npos);
+        EXPECT_NE(controls.find(L"publicKeyToken=\"6595b64144ccf1df\""), std::wstring::npos);
+        ReleaseActCtx(context);
+    }
+}

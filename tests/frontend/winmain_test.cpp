@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "capture.h"
+#include "dllguard.h"
+#include "messagebox.h"
+#include "scratch.h"
 #include "cases.h"
 #include "frontend.h"
 #include "installerstate.h"
@@ -321,4 +324,26 @@ TEST_F(WinMainTest, DllBesideTheProgramIsNeverLoaded) {
     }
     EXPECT_NE(LoadLibraryA("version.dll"), nullptr) << "system DLLs still load";
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+}
+
+// A system without SetDefaultDllDirectories would load a DLL put beside the
+// installer in place of the system's: the installer says which update is
+// missing, shows no page and ends with 1603; unattended, only the log says so.
+TEST_F(WinMainTest, WithoutTheDllSearchRuleTheInstallerRefusesToStart) {
+    Override<const char*> lacking{dllGuardCall, "SetDefaultDllDirectoriesOfNoSystem"};
+    EXPECT_EQ(run(""), 1603);
+    EXPECT_TRUE(pageCalls.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Orvel View Demo");
+    EXPECT_NE(boxes.boxes[0].text.find("KB2533623"), std::string::npos) << boxes.boxes[0].text;
+
+    boxes.boxes.clear();
+    std::string log = freshScratchPath("dllguard.log");
+    EXPECT_EQ(run(("/S /LOG=\"" + log + "\"").c_str()), 1603);
+    messagesToLogOnly = false;
+    EXPECT_TRUE(boxes.boxes.empty());
+    std::string text = readFile(log);
+    EXPECT_NE(text.find("KB2533623"), std::string::npos) << text;
+    EXPECT_NE(text.find("exit code 1603"), std::string::npos) << text;
+    removeTree(log);
 }

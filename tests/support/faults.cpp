@@ -204,6 +204,12 @@ FAILS(regDeleteTree, Returns<ERROR_ACCESS_DENIED>)
 FAILS(findFirstFileW, ReturnsInvalidHandle)
 FAILS(findNextFileW, Returns<FALSE>)
 
+FAILS(getSecurityInfo, Returns<ERROR_ACCESS_DENIED>)
+FAILS(getFileInformationByHandle, Returns<FALSE>)
+FAILS(setEndOfFile, Returns<FALSE, ERROR_DISK_FULL, ENOSPC>)
+FAILS(getTempPath2W, Returns<0>)
+FAILS(createHardLinkW, Returns<FALSE>)
+
 #undef FAILS
 
 // ---- the table of wrappers, one an entry, in the platform table's order ----
