@@ -740,3 +740,8 @@ void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, b
     removeStartMenuFoldersFirst(places, folder, out, waiting);
     removeStartMenuFoldersLast(places, waiting, stayed, out);
 }
+
+const wchar_t* plannedFolders(bool* unreadable) {
+    *unreadable = plan.made && plan.created.unknown;
+    return plan.made ? plan.created.list : L"";
+}

@@ -74,3 +74,8 @@ void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Removal
 void readReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath);
 void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, bool uninstallerOurs,
                                 RemovalOutcome* out);
+
+// After the first step: the folders that the second may remove, as the
+// installation's record names them (innermost first, separated as the record
+// is); "" with *unreadable set when the record is there but could not be read.
+const wchar_t* plannedFolders(bool* unreadable);
