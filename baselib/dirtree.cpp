@@ -90,20 +90,3 @@ int createOutDirTree(const char* filePath) {
     }
     return forEachMissingFolder(filePath, makeFolder, nullptr);
 }
-
-struct FolderText {
-    char* text;
-    int size;
-};
-
-static int keepFirst(const char* folder, bool, void* context) {
-    FolderText* first = static_cast<FolderText*>(context);
-    copyBounded(first->text, folder, first->size);
-    return 1;
-}
-
-void firstFolderToCreate(const char* filePath, char* out, int outSize) {
-    copyBounded(out, "", outSize);
-    FolderText first = {out, outSize};
-    forEachMissingFolder(filePath, keepFirst, &first);
-}

@@ -9,11 +9,6 @@ const int kWorkPathSize = 4096;
 // one could not be created, after reporting it through reportError.
 int createOutDirTree(const char* filePath);
 
-// The outermost folder that createOutDirTree(filePath) would create now, in
-// out (at most outSize bytes, terminator included); empty when it would
-// create none.
-void firstFolderToCreate(const char* filePath, char* out, int outSize);
-
 // One step of a walk along the folders of a file path: 0 goes on, anything
 // else ends the walk with that result.
 typedef int (*FolderVisit)(const char* folder, bool wholeFolderPart, void* context);

@@ -233,6 +233,3 @@ int installTargetFolder() {
     return kInstallExitInstalled;
 }
 
-int runInstallation() {
-    return installTargetFolder() == kInstallExitInstalled ? kResultOk : kResultFailed;
-}

@@ -8,7 +8,7 @@
 // in-use check, then the installation. Each refusal and failure has been told
 // (box and log, or the log alone) when it returns. Gives the exit code of how
 // it ended (exitcodes.h): installed, a refusal (isRefusal), or a failure.
-int installSequence();
+int runInstallation();
 
 // True for the exit codes of a folder refused before anything was installed:
 // the page stays open for another try.
@@ -17,9 +17,6 @@ bool isRefusal(int exitCode);
 // The installation alone, on a folder that passed the rules: installed, disk
 // full (a program not written whole) or failed (exitcodes.h).
 int installTargetFolder();
-
-// The same as kResultOk when installed, kResultFailed when a step failed.
-int runInstallation();
 
 // Shows a failure of the installation; returns 0 once the box is closed.
 int showInstallError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

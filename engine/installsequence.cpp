@@ -43,7 +43,7 @@ bool isRefusal(int exitCode) {
            exitCode == kInstallExitBadCommandLine || exitCode == kInstallExitBusy;
 }
 
-int installSequence() {
+int runInstallation() {
     char* folder = installerState.targetFolder;
     completeTargetFolder(folder);
     logLine("target folder after completion: %s", folder);

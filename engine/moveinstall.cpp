@@ -25,11 +25,16 @@ EarlierInstallation earlier;
 
 // One log line per item, after what (a literal).
 void logItems(const char* what, const ItemList& items) {
-    const char* line = items.text;
+    const wchar_t* line = items.text;
     while (*line) {
-        const char* end = strchr(line, '\n');
-        int len = end ? (int)(end - line) : (int)strlen(line);
-        logLine("%s%.*s", what, len, line);
+        const wchar_t* end = wcschr(line, L'\n');
+        size_t len = end ? (size_t)(end - line) : wcslen(line);
+        wchar_t item[kItemListSize];
+        wmemcpy(item, line, len); // a line of items, which has the same size
+        item[len] = L'\0';
+        char shown[kNarrowPathSize];
+        displayText(item, shown, sizeof shown);
+        logLine("%s%s", what, shown);
         line += len + (end ? 1 : 0);
     }
 }

@@ -31,7 +31,7 @@ static void installToField(HWND page) {
     if (!folderNameToAnsi(typed, installerState.targetFolder, kFolderBufferSize)) {
         return;
     }
-    int rc = installSequence();
+    int rc = runInstallation();
     if (isRefusal(rc)) {
         return;
     }

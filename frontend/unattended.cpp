@@ -64,7 +64,7 @@ int runUnattended(const InstallerOptions& options) {
         logLine("folder: %s (the default)", installerState.targetFolder);
     }
     logLine("desktop shortcut: %s", installerState.desktopIcon ? "yes, for all users" : "no (/NODESKTOPICON)");
-    return installSequence();
+    return runInstallation();
 }
 
 void chooseStartFolder(const InstallerOptions& options, wchar_t* out, int size) {

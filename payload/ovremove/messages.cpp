@@ -8,7 +8,8 @@
 #include "places.h"
 #include "removallog.h"
 
-const char kUninstallCaption[] = "Orvel View Demo Uninstall";
+#define OV_UNINSTALL_CAPTION "Orvel View Demo Uninstall"
+const char kUninstallCaption[] = OV_UNINSTALL_CAPTION;
 
 static bool unattended;
 
@@ -29,6 +30,10 @@ void tell(const char* text, UINT type) {
     if (!unattended) {
         os.messageBox(nullptr, text, kUninstallCaption, type);
     }
+}
+
+void showReport(const wchar_t* text, UINT type) {
+    MessageBoxW(nullptr, text, L"" OV_UNINSTALL_CAPTION, type);
 }
 
 int showUninstallError(const char* fmt, ...) {

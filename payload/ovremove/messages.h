@@ -17,5 +17,9 @@ int ask(const char* text, UINT type);
 // Says text in a box of type (unless unattended) and in the log.
 void tell(const char* text, UINT type);
 
+// Shows the removal's report, which names paths with every letter, in a
+// Unicode box of type; the log has it already.
+void showReport(const wchar_t* text, UINT type);
+
 // Tells of an error; returns kRemoveExitFailed.
 int showUninstallError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

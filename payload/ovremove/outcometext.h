@@ -1,4 +1,5 @@
-// What a removal did, in words: the report box's text and the log's.
+// What a removal did, in words: the report box's text and the log's. Wide,
+// like the items it names.
 #pragma once
 
 #include "removal.h"
@@ -6,12 +7,13 @@
 // True when nothing of ours stayed and everything could be examined.
 bool removalComplete(const RemovalOutcome& outcome);
 
-// The headline and the lists of outcome that are not empty, into out.
-void outcomeText(const RemovalOutcome& outcome, char* out, int size);
+// The headline and the lists of outcome that are not empty, into out (size
+// wide characters).
+void outcomeText(const RemovalOutcome& outcome, wchar_t* out, int size);
 
 // The same without the headline, for what a removal did after it had given
 // its result; "" when it did nothing.
-void outcomeLists(const RemovalOutcome& outcome, char* out, int size);
+void outcomeLists(const RemovalOutcome& outcome, wchar_t* out, int size);
 
 // Room for the five lists, a folder and the words.
-const int kOutcomeTextSize = 5 * kItemListSize + kNarrowPathSize + 512;
+const int kOutcomeTextSize = 5 * kItemListSize + kPathSize + 512;

@@ -14,6 +14,7 @@
 #include "exitcodes.h"
 #include "handover.h"
 #include "helptext.h"
+#include "inuse.h"
 #include "messages.h"
 #include "oneremoval.h"
 #include "oscalls.h"
@@ -66,7 +67,7 @@ static int runOriginal(const RemovalArgs& args) {
     if (!isUnattended() && !confirmRemoval(folder)) {
         return endWith(kRemoveExitDeclined);
     }
-    if (!viewerClosedIn(folder)) {
+    if (!viewerClosed(folder)) {
         return endWith(viewerRunningCode());
     }
     bool told = false;

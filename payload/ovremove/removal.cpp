@@ -13,32 +13,38 @@
 #include "productnames.h"
 #include "regitems.h"
 
-static const char kMoreItems[] = "...";
+static const wchar_t kMoreItems[] = L"...";
 const char kAllUsersStartMenu[] = "Orvel View Demo in the Start menu of all users";
 const char kUserStartMenu[] = "Orvel View Demo in your Start menu";
 const char kUserDesktop[] = "Orvel View Demo on your desktop";
 const char kAllUsersDesktop[] = "Orvel View Demo on the desktop of all users";
 
-void addItem(ItemList* list, const char* item) {
+void addItem(ItemList* list, const wchar_t* item) {
     if (list->full) {
         return;
     }
-    size_t have = strlen(list->text);
-    const char* sep = have > 0 ? "\n" : "";
+    size_t have = wcslen(list->text);
+    const wchar_t* sep = have > 0 ? L"\n" : L"";
     // Room is kept for a closing "..." line.
-    if (have + strlen(sep) + strlen(item) + 1 + sizeof kMoreItems > sizeof list->text) {
-        snprintf(list->text + have, sizeof list->text - have, "%s%s", sep, kMoreItems);
+    if (have + wcslen(sep) + wcslen(item) + 1 + sizeof kMoreItems / sizeof kMoreItems[0] > (size_t)kItemListSize) {
+        appendWide(list->text, kItemListSize, sep);
+        appendWide(list->text, kItemListSize, kMoreItems);
         list->full = true;
         return;
     }
-    snprintf(list->text + have, sizeof list->text - have, "%s%s", sep, item);
+    appendWide(list->text, kItemListSize, sep);
+    appendWide(list->text, kItemListSize, item);
     list->count++;
 }
 
-void addItem(ItemList* list, const wchar_t* item) {
-    char shown[kNarrowPathSize];
-    displayText(item, shown, sizeof shown);
-    addItem(list, shown);
+void addItem(ItemList* list, const char* item) {
+    wchar_t wide[kItemListSize];
+    int n = 0;
+    for (; item[n] != '\0' && n + 1 < kItemListSize; n++) {
+        wide[n] = (wchar_t)(unsigned char)item[n];
+    }
+    wide[n] = L'\0';
+    addItem(list, wide);
 }
 
 bool ownInstallFolder(const wchar_t* ownPath, wchar_t* folder, int size) {
@@ -688,26 +694,24 @@ void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Removal
 }
 
 void addItems(ItemList* list, const ItemList& more) {
-    const char* line = more.text;
+    const wchar_t* line = more.text;
     while (*line) {
-        const char* end = strchr(line, '\n');
-        size_t len = end ? (size_t)(end - line) : strlen(line);
-        char item[kItemListSize];
-        snprintf(item, sizeof item, "%.*s", (int)len, line);
+        const wchar_t* end = wcschr(line, L'\n');
+        size_t len = end ? (size_t)(end - line) : wcslen(line);
+        wchar_t item[kItemListSize];
+        wmemcpy(item, line, len); // a line of more, which has the same size
+        item[len] = L'\0';
         addItem(list, item);
         line += len + (end ? 1 : 0);
     }
 }
 
-void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
-    removeAllButTheUninstaller(folder, ownPath, out);
-    static RemovalOutcome rest;
-    removeTheUninstaller(folder, ownPath, &rest);
-    addItems(&out->removed, rest.removed);
-    addItems(&out->failed, rest.failed);
-    addItems(&out->unexamined, rest.unexamined);
-    addItems(&out->kept, rest.kept);
-    addItems(&out->elsewhere, rest.elsewhere);
+void addOutcome(RemovalOutcome* out, const RemovalOutcome& more) {
+    addItems(&out->removed, more.removed);
+    addItems(&out->failed, more.failed);
+    addItems(&out->unexamined, more.unexamined);
+    addItems(&out->kept, more.kept);
+    addItems(&out->elsewhere, more.elsewhere);
 }
 
 // The record as read, and what reading it found to leave in place.

@@ -10,15 +10,17 @@
 const int kItemListSize = 4096;
 
 // Names of items, one a line, in a fixed buffer; items that no longer fit are
-// shown as a closing "...".
+// shown as a closing "...". Wide to the end, so that the report and the log
+// name a path the code page cannot hold with all its letters.
 struct ItemList {
-    char text[kItemListSize];
+    wchar_t text[kItemListSize];
     int count;
     bool full;
 };
 
-void addItem(ItemList* list, const char* item);
 void addItem(ItemList* list, const wchar_t* item);
+// One of the product's own fixed names (registry keys, places), all ASCII.
+void addItem(ItemList* list, const char* item);
 // Adds the items of more, one by one.
 void addItems(ItemList* list, const ItemList& more);
 
@@ -49,19 +51,19 @@ bool ownInstallFolder(const wchar_t* ownPath, wchar_t* folder, int size);
 // installation that a record names, or "".
 int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* otherFolder);
 
-// Removes the installation in folder: our viewer and our uninstaller (the
-// same bytes as ownPath), the links of our names that lead to them (or to
-// their names in a folder that no longer holds the product), the records that
-// are ours, the Start-menu folders and the folders that the installation
-// created (by its record; without one, its own folder) when that leaves them
-// empty. Never a drive root or a known folder of the system.
-void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
-
-// The same in two steps, for a removal that the uninstaller in folder waits
-// for: everything but that uninstaller and the folders while it runs; they
-// follow once it has ended (out gets what this step did).
+// Removes the installation in folder, in two steps, for a removal that the
+// uninstaller in folder waits for: our viewer, the links of our names that
+// lead to our programs (or to their names in a folder that no longer holds
+// the product), the records that are ours, while it runs; then, once it has
+// ended, our uninstaller (the same bytes as ownPath), the Start-menu folders
+// and the folders that the installation created (by its record; without one,
+// its own folder) when that leaves them empty. Never a drive root or a known
+// folder of the system. out gets what each step did.
 void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
 void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
+
+// Adds what more did to out, list by list: the whole removal of two steps.
+void addOutcome(RemovalOutcome* out, const RemovalOutcome& more);
 
 // An earlier installation in folder that a new installation in another folder
 // replaces. Read while the uninstall entry still names folder (the folders it

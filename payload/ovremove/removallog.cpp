@@ -12,14 +12,16 @@
 static const int kLogTextSize = 6 * 4096;
 
 static HANDLE logFile = INVALID_HANDLE_VALUE;
-static char kept[kLogTextSize];
+static wchar_t kept[kLogTextSize];
+static bool lost; // a paragraph that could not be read: the log would not say what happened
 
 static void closeLog() {
     if (logFile != INVALID_HANDLE_VALUE) {
         CloseHandle(logFile);
         logFile = INVALID_HANDLE_VALUE;
     }
-    kept[0] = '\0';
+    kept[0] = L'\0';
+    lost = false;
 }
 
 static bool writeBytes(const char* bytes, DWORD size) {
@@ -57,25 +59,39 @@ HANDLE logFileHandle() {
     return logFile;
 }
 
-void logText(const char* text) {
-    size_t have = strlen(kept);
-    snprintf(kept + have, sizeof kept - have, "%s%s", have > 0 ? "\n\n" : "", text);
+void logText(const wchar_t* text) {
+    size_t have = wcslen(kept);
+    if (have > 0) {
+        appendWide(kept, kLogTextSize, L"\n\n");
+        have = wcslen(kept);
+    }
+    // Cut where the log is full.
+    size_t len = wcslen(text);
+    if (have + len + 1 > (size_t)kLogTextSize) {
+        len = (size_t)kLogTextSize - have - 1;
+    }
+    wmemcpy(kept + have, text, len);
+    kept[have + len] = L'\0';
 }
 
-// text (code page, lines ended by \n) as UTF-8 with \r\n line ends, written
-// at the file's end.
-static bool writeText(const char* text) {
+void logText(const char* text) {
     static wchar_t wide[kLogTextSize];
+    if (text[0] != '\0' && os.multiByteToWideChar(CP_ACP, 0, text, -1, wide, kLogTextSize) <= 0) {
+        lost = true;
+        return;
+    }
+    logText(text[0] != '\0' ? wide : L"");
+}
+
+// text (lines ended by \n) as UTF-8 with \r\n line ends, written at the
+// file's end.
+static bool writeText(const wchar_t* text) {
     static char utf8[3 * kLogTextSize];
     static char lines[3 * kLogTextSize + kLogTextSize]; // with a \r before each \n
-    if (text[0] == '\0') {
+    if (text[0] == L'\0') {
         return true;
     }
-    int n = os.multiByteToWideChar(CP_ACP, 0, text, -1, wide, kLogTextSize);
-    if (n <= 0) {
-        return false;
-    }
-    n = os.wideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, (int)sizeof utf8, nullptr, nullptr);
+    int n = os.wideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, (int)sizeof utf8, nullptr, nullptr);
     if (n <= 0) {
         return false;
     }
@@ -90,21 +106,21 @@ static bool writeText(const char* text) {
 }
 
 bool writeLog(int exitCode) {
-    if (!hasLogFile()) {
+    if (!hasLogFile() || lost) {
         return false;
     }
-    char end[48];
-    snprintf(end, sizeof end, "%sExit code: %d\n", kept[0] != '\0' ? "\n\n" : "", exitCode);
+    wchar_t end[48];
+    swprintf(end, sizeof end / sizeof end[0], L"%lsExit code: %d\n", kept[0] != L'\0' ? L"\n\n" : L"", exitCode);
     bool ok = writeText(kept) && writeText(end);
-    kept[0] = '\0'; // written once
+    kept[0] = L'\0'; // written once
     return ok;
 }
 
-bool appendToLog(const char* text) {
+bool appendToLog(const wchar_t* text) {
     if (!hasLogFile()) {
         return false;
     }
-    static char paragraph[kLogTextSize];
-    snprintf(paragraph, sizeof paragraph, "\n%s\n", text);
+    static wchar_t paragraph[kLogTextSize];
+    swprintf(paragraph, kLogTextSize, L"\n%ls\n", text);
     return writeText(paragraph);
 }

@@ -20,13 +20,14 @@ bool hasLogFile();
 // The log's handle, for the hand-over; INVALID_HANDLE_VALUE when there is none.
 HANDLE logFileHandle();
 
-// Keeps text (8-bit, in the system's code page) as the log's next
+// Keeps text (8-bit, in the system's code page, or wide) as the log's next
 // paragraph. Text that no longer fits is cut.
 void logText(const char* text);
+void logText(const wchar_t* text);
 
 // Writes what was kept, then "Exit code: N", after what the file holds.
 // False when there is no file or it could not be written.
 bool writeLog(int exitCode);
 
 // Adds text as a further paragraph after what the log holds.
-bool appendToLog(const char* text);
+bool appendToLog(const wchar_t* text);

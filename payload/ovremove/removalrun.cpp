@@ -15,12 +15,6 @@
 #include "removallog.h"
 #include "uninstallerfate.h"
 
-// The viewer's in-use check works on the wide path: an installation moved
-// to a folder the code page cannot hold is checked as well.
-bool viewerClosedIn(const wchar_t* folder) {
-    return viewerClosed(folder);
-}
-
 // A running viewer: declined when the user cancelled, and unattended (where
 // nobody was asked) the viewer's own code.
 int viewerRunningCode() {
@@ -37,16 +31,16 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
     bool ole = SUCCEEDED(os.oleInitialize(nullptr)); // the links are read through COM
     static RemovalOutcome outcome;
     static RemovalOutcome rest;
-    static char text[kOutcomeTextSize];
+    static wchar_t text[kOutcomeTextSize];
     static RemovalOutcome told; // with what will stay of the uninstaller and its folder
-    static char why[kOutcomeTextSize];
+    static wchar_t why[kOutcomeTextSize];
     removeAllButTheUninstaller(folder, ownPath, &outcome);
     memcpy(&told, &outcome, sizeof told);
-    foreseeTheUninstaller(folder, ownPath, &told, why, sizeof why);
+    foreseeTheUninstaller(folder, ownPath, &told, why, kOutcomeTextSize);
     int code = removalComplete(told) ? kRemoveExitRemoved : kRemoveExitFailed;
-    outcomeText(told, text, sizeof text);
+    outcomeText(told, text, kOutcomeTextSize);
     logText(text);
-    if (why[0] != '\0') {
+    if (why[0] != L'\0') {
         logText(why);
     }
     writeLog(code);
@@ -56,20 +50,16 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
     waitForOriginal(args.waitFor);
     letTheUninstallerGo();
     removeTheUninstaller(folder, ownPath, &rest);
-    outcomeLists(rest, text, sizeof text);
-    if (text[0] != '\0' && hasLogFile()) {
-        static char late[kOutcomeTextSize + 64];
-        snprintf(late, sizeof late, "Once the uninstaller had ended:\n%s", text);
+    outcomeLists(rest, text, kOutcomeTextSize);
+    if (text[0] != L'\0' && hasLogFile()) {
+        static wchar_t late[kOutcomeTextSize + 64];
+        swprintf(late, sizeof late / sizeof late[0], L"Once the uninstaller had ended:\n%ls", text);
         appendToLog(late);
     }
     if (!isUnattended()) {
-        addItems(&outcome.removed, rest.removed);
-        addItems(&outcome.failed, rest.failed);
-        addItems(&outcome.unexamined, rest.unexamined);
-        addItems(&outcome.kept, rest.kept);
-        outcomeText(outcome, text, sizeof text);
-        os.messageBox(nullptr, text, kUninstallCaption,
-                      MB_OK | (removalComplete(outcome) ? MB_ICONINFORMATION : MB_ICONWARNING));
+        addOutcome(&outcome, rest);
+        outcomeText(outcome, text, kOutcomeTextSize);
+        showReport(text, MB_OK | (removalComplete(outcome) ? MB_ICONINFORMATION : MB_ICONWARNING));
     }
     if (ole) {
         os.oleUninitialize();
@@ -79,7 +69,7 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
 
 int runRemoval(const wchar_t* folder, const wchar_t* ownPath, const RemovalArgs& args) {
     // The viewer may have been started again since the original asked.
-    if (viewerClosedIn(folder)) {
+    if (viewerClosed(folder)) {
         return removeAndReport(folder, ownPath, args);
     }
     int code = endWith(viewerRunningCode());

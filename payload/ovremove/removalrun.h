@@ -6,9 +6,6 @@
 
 #include "cmdline.h"
 
-// Whether the viewer in folder is closed (asked for, unless unattended).
-bool viewerClosedIn(const wchar_t* folder);
-
 // The code of a removal that a running viewer stopped: declined when the
 // user cancelled, and unattended (where nobody was asked) its own code.
 int viewerRunningCode();

@@ -20,15 +20,18 @@ static bool gone(DWORD err) {
 }
 
 // "path: reason" as a line of why.
-static void sayWhy(char* why, int size, const wchar_t* path, const char* reason) {
-    char shown[kNarrowPathSize];
-    displayText(path, shown, sizeof shown);
-    size_t have = strlen(why);
-    if (have == 0) {
-        snprintf(why, (size_t)size, "Will stay when the uninstaller has ended:");
-        have = strlen(why);
+// The path keeps every letter; the reasons are our own ASCII sentences.
+static void sayWhy(wchar_t* why, int size, const wchar_t* path, const char* reason) {
+    if (why[0] == L'\0') {
+        appendWide(why, size, L"Will stay when the uninstaller has ended:");
     }
-    snprintf(why + have, (size_t)size - have, "\n%s: %s", shown, reason);
+    wchar_t line[kPathSize + 160];
+    int n = swprintf(line, sizeof line / sizeof line[0], L"\n%ls: ", path);
+    for (int i = 0; n > 0 && reason[i] != '\0' && n + 1 < (int)(sizeof line / sizeof line[0]); i++) {
+        line[n++] = (wchar_t)(unsigned char)reason[i];
+    }
+    line[n > 0 ? n : 0] = L'\0';
+    appendWide(why, size, line);
 }
 
 static const char* openFailure(DWORD err) {
@@ -86,9 +89,9 @@ static bool listNames(const wchar_t* list, const wchar_t* folder) {
     return false;
 }
 
-void foreseeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out, char* why, int size) {
+void foreseeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out, wchar_t* why, int size) {
     letTheUninstallerGo();
-    why[0] = '\0';
+    why[0] = L'\0';
     wchar_t uninstaller[kPathSize];
     if (folder[0] == L'\0' || !joinPath(uninstaller, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME))) {
         return;

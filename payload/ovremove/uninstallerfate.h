@@ -13,8 +13,8 @@
 // Between the two steps of the removal of the installation in folder
 // (ownPath: the running copy): adds what will stay of the uninstaller's file
 // and of folder to out's failed or unexamined lists, and says why in why
-// (size bytes; "" when all will go). From now until letTheUninstallerGo, the
+// (size wide characters; "" when all will go). From now until letTheUninstallerGo, the
 // file and the folder are held open for deletion, sharing everything, so that
 // no program that opens them later can keep them from going.
-void foreseeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out, char* why, int size);
+void foreseeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out, wchar_t* why, int size);
 void letTheUninstallerGo();

@@ -151,44 +151,6 @@ TEST_F(DirTreeTest, PathIsCutTo4095CharactersBeforeTheFolderPartIsTaken) {
     EXPECT_TRUE(folderExists(kept));
 }
 
-TEST_F(DirTreeTest, FirstFolderToCreateNamesWhatCreationMakesFirst) {
-    // Whatever the path, the folder it names is the first that
-    // createOutDirTree then tries to create, and naming it creates nothing.
-    struct Case {
-        const char* why;
-        std::string path;
-        std::vector<std::string> existing; // folders made before, outermost first
-    } cases[] = {
-        {"two new levels", root + "\\app\\ovdemo\\oview.exe", {}},
-        {"a new folder in an existing one", root + "\\app\\ovdemo\\oview.exe", {root, root + "\\app"}},
-        {"every folder there", root + "\\app\\oview.exe", {root, root + "\\app"}},
-        {"a doubled backslash before the file", root + "\\app\\\\oview.exe", {}},
-        {"no folder part", "oview.exe", {}},
-        {"a bare drive", "S:\\oview.exe", {}},
-        {"a file where a folder should be", root + "\\f.txt\\ovdemo\\oview.exe", {root}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        removeTree(root);
-        for (const std::string& folder : c.existing) {
-            ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-        }
-        if (!c.existing.empty()) {
-            writeFile(root + "\\f.txt", "x");
-        }
-        created.clear();
-        char first[64];
-        memset(first, '#', sizeof first);
-        firstFolderToCreate(c.path.c_str(), first, (int)sizeof first);
-        EXPECT_TRUE(created.empty()) << "naming a folder created " << created[0];
-        createOutDirTree(c.path.c_str());
-        EXPECT_EQ(std::string(first), created.empty() ? "" : created[0]);
-    }
-    char tiny[6];
-    firstFolderToCreate((root + "\\new\\oview.exe").c_str(), tiny, (int)sizeof tiny);
-    EXPECT_STREQ(tiny, root.substr(0, 5).c_str()) << "cut to the buffer";
-}
-
 TEST_F(DirTreeTest, IsFolderTellsFoldersFromFiles) {
     ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
     writeFile(root + "\\f.txt", "x");

@@ -383,7 +383,7 @@ TEST_P(AnswerTest, NeitherProgramRunsWithoutTheLock) {
         MessageBoxRecorder boxes;
         messagesToLogOnly = false;
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", "S:\\ovlock\\never");
-        EXPECT_EQ(installSequence(), c.installExit);
+        EXPECT_EQ(runInstallation(), c.installExit);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].caption, c.installCaption);
         EXPECT_EQ(boxes.boxes[0].text, c.installText);

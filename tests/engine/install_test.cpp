@@ -175,7 +175,7 @@ std::string withPath(const char* fmt, const std::string& path) {
 } // namespace
 
 TEST_F(InstallTest, InstallsIntoANewFolder) {
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
     EXPECT_TRUE(boxes.boxes.empty());
 
     EXPECT_EQ(readFile(target + "\\oview.exe"), payloadText(viewerPayload));
@@ -219,14 +219,14 @@ TEST_F(InstallTest, InstallsIntoANewFolder) {
 
 TEST_F(InstallTest, WithoutTheDesktopIconNoDesktopShortcutIsMade) {
     setTarget(target, false);
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
     EXPECT_FALSE(fileExists(userDesktopLink()));
     EXPECT_FALSE(fileExists(commonDesktopLink()));
 }
 
 TEST_F(InstallTest, TrailingBackslashesAreStrippedEverywhere) {
     setTarget(target + "\\\\", true);
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
     EXPECT_STREQ(installerState.targetFolder, target.c_str());
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), target);
     EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayIcon"), target + "\\ovremove.exe");
@@ -241,8 +241,8 @@ TEST_F(InstallTest, InstallingOverAnEarlierInstallationReplacesTheFiles) {
     writeFile(target + "\\oview.exe", "an older viewer, much longer than nothing at all");
     writeFile(target + "\\ovremove.exe", "old");
     writeFile(target + "\\settings.ini", "the user's own");
-    ASSERT_EQ(runInstallation(), 0);
-    ASSERT_EQ(runInstallation(), 0) << "and once more over it";
+    ASSERT_EQ(installOnly(), 0);
+    ASSERT_EQ(installOnly(), 0) << "and once more over it";
     EXPECT_EQ(readFile(target + "\\oview.exe"), payloadText(viewerPayload));
     EXPECT_EQ(readFile(target + "\\ovremove.exe"), payloadText(uninstallerPayload));
     EXPECT_EQ(readFile(target + "\\settings.ini"), "the user's own");
@@ -392,11 +392,11 @@ TEST_F(InstallTest, RecordsTheFoldersItCreated) {
     std::string deeper = target + "\\two\\levels";
     std::string made = deeper + "|" + target + "\\two|" + target + "|" + root;
     setTarget(deeper, true);
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
     EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "CreatedFolders"), made);
 
     // Again into the same folder: nothing is created, the record stays.
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
     EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "CreatedFolders"), made);
 
     // Into a folder the user made: not recorded; below it, what is new.
@@ -404,10 +404,10 @@ TEST_F(InstallTest, RecordsTheFoldersItCreated) {
     std::string usersFolder = target + "\\users";
     ASSERT_TRUE(CreateDirectoryA(usersFolder.c_str(), nullptr));
     setTarget(usersFolder, true);
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
     EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "CreatedFolders"), "");
     setTarget(usersFolder + "\\new", true);
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
     EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "CreatedFolders"), usersFolder + "\\new");
 }
 
@@ -501,7 +501,7 @@ TEST_F(InstallTest, InstallPathRecordFailuresStopBeforeTheEntryAndLinks) {
         boxes.boxes.clear();
         failKeysWith = c.failKey;
         failAllValues = c.failValues;
-        EXPECT_EQ(runInstallation(), 9);
+        EXPECT_EQ(installOnly(), 9);
         std::string expected = std::string("Cannot store install path (missing access rights") + c.suffix +
                                ").\n\nOn Windows XP, make sure to run this installer\nusing \"Run As\" with an "
                                "Administrator account.\n";
@@ -519,7 +519,7 @@ TEST_F(InstallTest, InstallPathRecordFailuresStopBeforeTheEntryAndLinks) {
 TEST_F(InstallTest, FolderThatCannotBeCreatedRecordsNothing) {
     ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
     writeFile(target, "a file where the folder should be");
-    EXPECT_EQ(runInstallation(), 9);
+    EXPECT_EQ(installOnly(), 9);
     EXPECT_EQ(onlyMessage(), "Cannot install to:\n" + target + "\nPlease try a different folder.");
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), "<missing>");
     EXPECT_EQ(readFile(target), "a file where the folder should be");
@@ -554,7 +554,7 @@ TEST_P(FileFailureTest, LeavesWhatEarlierStepsMadeAndRecordsNothing) {
     const FileFailureCase& c = GetParam();
     *c.failure = c.file;
     std::string failing = target + "\\" + c.file;
-    EXPECT_EQ(runInstallation(), 9);
+    EXPECT_EQ(installOnly(), 9);
     EXPECT_EQ(onlyMessage(), withPath(c.message, failing));
     EXPECT_FALSE(fileExists(failing)) << "no partly written file stays";
 
@@ -574,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(Files, FileFailureTest, testing::ValuesIn(kFileFailures
 
 TEST_F(InstallTest, FailingUninstallRegistrationDoesNotStopTheInstallation) {
     failKeysWith = "Uninstall";
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "<missing>");
     EXPECT_EQ(readFile(target + "\\oview.exe"), payloadText(viewerPayload));
@@ -593,7 +593,7 @@ TEST_F(InstallTest, LongestTargetFolderGivesWholePathsAndMessages) {
     Override<decltype(os.getFinalPathNameByHandleW)> fp{os.getFinalPathNameByHandleW, pretendedFinalPath};
     pretendedFolder = longTarget;
     failOpenOf = "ovremove.exe";
-    EXPECT_EQ(runInstallation(), 9);
+    EXPECT_EQ(installOnly(), 9);
     EXPECT_EQ(onlyMessage(), withPath(kCannotWriteFile, longTarget + "\\ovremove.exe"));
 }
 
@@ -623,7 +623,7 @@ TEST_F(InstallTest, AProgramHeldOpenIsReplacedWholeOrNotAtAll) {
         removeInstallationTraces();
         removeTree(root);
         setTarget(target, true);
-        ASSERT_EQ(runInstallation(), 0);
+        ASSERT_EQ(installOnly(), 0);
         // The earlier installation's own programs: another build of each.
         std::string olderViewer = payloadText(viewerPayload) + "an earlier build";
         std::string olderUninstaller = payloadText(uninstallerPayload) + "an earlier build";
@@ -636,7 +636,7 @@ TEST_F(InstallTest, AProgramHeldOpenIsReplacedWholeOrNotAtAll) {
         ASSERT_NE(reader, INVALID_HANDLE_VALUE);
         boxes.boxes.clear();
         setTarget(target, true);
-        int rc = runInstallation();
+        int rc = installOnly();
         char first[16] = "";
         DWORD read = 0;
         EXPECT_TRUE(ReadFile(reader, first, 2, &read, nullptr) && read == 2) << "the reader reads on";

@@ -44,7 +44,7 @@ const char* const kOutcomeNames[] = {"installed", "refused with a message", "fai
 Outcome pressInstall(const std::string& folder) {
     snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
     installerState.desktopIcon = true;
-    int rc = installSequence();
+    int rc = runInstallation();
     return rc == kInstallExitInstalled ? kInstalled : isRefusal(rc) ? kRefused : kFailed;
 }
 

@@ -107,7 +107,7 @@ TEST_F(NoRightsTest, InstallationIsWholeWhereTheUserMayWrite) {
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
         installerState.desktopIcon = true;
 
-        EXPECT_EQ(runInstallation(), 0);
+        EXPECT_EQ(installOnly(), 0);
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
 
         std::string viewer = target + "\\oview.exe";

@@ -222,7 +222,7 @@ struct ProtectionTest : testing::Test {
             return 9;
         }
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
-        return runInstallation();
+        return installOnly();
     }
     std::string onlyBox() {
         EXPECT_EQ(boxes.boxes.size(), 1u);
@@ -719,7 +719,7 @@ TEST_F(LinkTest, ALinkThatChangesBetweenTheCheckAndTheWritesStopsTheInstallation
             EXPECT_EQ(onlyBox(), withPath(kOpenToOthersMessage, target));
         } else {
             snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
-            EXPECT_EQ(runInstallation(), 9);
+            EXPECT_EQ(installOnly(), 9);
             ASSERT_EQ(boxes.boxes.size(), 1u);
             EXPECT_EQ(boxes.boxes[0].text, "Cannot install to:\n" + target + "\nPlease try a different folder.");
         }

@@ -32,9 +32,19 @@ namespace {
 
 const char kUsersText[] = "the user's own notes";
 
+// A removal's two steps one after the other, with what both did.
+void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out) {
+    removeAllButTheUninstaller(folder, ownPath, out);
+    static RemovalOutcome rest;
+    removeTheUninstaller(folder, ownPath, &rest);
+    addOutcome(out, rest);
+}
+
 std::vector<std::string> lines(const ItemList& list) {
     std::vector<std::string> items;
-    std::string text = list.text;
+    char narrow[kItemListSize * 2];
+    WideCharToMultiByte(CP_ACP, 0, list.text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    std::string text = narrow;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -146,7 +156,7 @@ struct RemovalSweep : testing::Test {
         MessageBoxRecorder boxes;
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
         installerState.desktopIcon = true;
-        ASSERT_EQ(runInstallation(), 0);
+        ASSERT_EQ(installOnly(), 0);
         ASSERT_TRUE(boxes.boxes.empty());
         writeFile(usersFile, kUsersText);
         writeFile(besideFile, kUsersText);

@@ -232,7 +232,7 @@ struct UninstallTest : testing::Test {
         installTool.asAdmin = 0;
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
         installerState.desktopIcon = true;
-        ASSERT_EQ(runInstallation(), 0);
+        ASSERT_EQ(installOnly(), 0);
         ASSERT_TRUE(installBoxes.boxes.empty());
         ASSERT_TRUE(fileExists(userDesktopLink()));
     }
@@ -605,7 +605,7 @@ TEST_F(UninstallTest, NeverRemovesASpecialFolder) {
     removeInstallationTraces(); // the fixture's installation made a desktop link
     ASSERT_TRUE(filesIn(desktop).empty()) << "the test's desktop must start empty";
     snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", desktop.c_str());
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
     ASSERT_EQ(filesIn(desktop), (std::set<std::string>{"oview.exe", "ovremove.exe", "Orvel View Demo.lnk"}));
 
     long copyExit = 0;
@@ -630,7 +630,7 @@ static void installInto(const std::string& folder, const std::string& fixtureRoo
     snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", folder.c_str());
     installerState.desktopIcon = true;
     installerState.createdFolderCount = 0; // a new run of the installer has made nothing yet
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
 }
 
 // As an installation made before the entry named the folders it created.
@@ -1042,6 +1042,79 @@ std::string logText(const std::string& path) {
     return bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : "<no log>";
 }
 
+// The lines of a box's text as the box holds it, every letter included.
+std::set<std::wstring> wideLinesOf(HWND box) {
+    static wchar_t text[1 << 15];
+    text[0] = L'\0';
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(GetDlgItem(box, 0xFFFF), WM_GETTEXT, sizeof text / sizeof text[0], (LPARAM)text,
+                        SMTO_ABORTIFHUNG, kBoundMs, &copied);
+    std::set<std::wstring> lines;
+    std::wstring all = text;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(L'\n', start);
+        lines.insert(all.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string utf8Of(const std::wstring& text) {
+    char bytes[4 * MAX_PATH];
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
+    return n > 0 ? std::string(bytes) : "<not converted>";
+}
+
+// An installation moved to a folder whose name the code page (1252 here)
+// cannot hold: the report and the log name what was removed with every
+// letter, not bent to near ones (which would name another folder).
+TEST_F(UninstallTest, ReportsAndLogsAFolderTheCodePageLacksWithEveryLetter) {
+    const std::wstring wideRoot(root.begin(), root.end());
+    const std::wstring parent = wideRoot + L"\\\u0141\u00f3d\u017a";
+    const std::wstring moved = parent + L"\\ov";
+    ASSERT_TRUE(CreateDirectoryW(parent.c_str(), nullptr));
+    ASSERT_TRUE(MoveFileW(std::wstring(target.begin(), target.end()).c_str(), moved.c_str()));
+    const std::string log = root + "\\remove.log";
+
+    programs.emplace_back();
+    DrivenProgram& uninstaller = programs.back();
+    ASSERT_TRUE(uninstaller.start(L"\"" + moved + L"\\ovremove.exe\" \"/LOG=" + wideRoot + L"\\remove.log\""))
+        << uninstaller.failure;
+    HWND box = boxOf(uninstaller);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(control(box, IDYES)) << readMessageBox(box).text;
+    pressButton(box, IDYES);
+    EXPECT_EQ(exitOf(uninstaller), 0);
+
+    HWND report = waitForAnyWindow(isUninstallBox, kBoundMs);
+    ASSERT_NE(report, nullptr) << "no report of the removal";
+    programs.emplace_back();
+    DrivenProgram& copy = programs.back();
+    EXPECT_TRUE(copy.adopt(report)) << copy.failure;
+    ASSERT_TRUE(IsWindowUnicode(report));
+    std::set<std::wstring> lines = wideLinesOf(report);
+    pressOk(report);
+    EXPECT_EQ(exitOf(copy), 0);
+    const std::wstring viewer = moved + L"\\oview.exe";
+    const std::wstring own = moved + L"\\ovremove.exe";
+    EXPECT_EQ(lines.count(viewer), 1u) << utf8Of(*lines.begin());
+    EXPECT_EQ(lines.count(own), 1u);
+
+    std::string text = logText(log);
+    EXPECT_TRUE(contains(text, "\r\n" + utf8Of(viewer) + "\r\n")) << text;
+    EXPECT_TRUE(contains(text, "\r\n" + utf8Of(own) + "\r\n")) << text;
+    EXPECT_FALSE(contains(text, "L\xC3\xB3" "dz")) << text;
+
+    EXPECT_EQ(GetFileAttributesW(viewer.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(waitUntil([&] { return GetFileAttributesW(own.c_str()) == INVALID_FILE_ATTRIBUTES; }, kBoundMs));
+    RemoveDirectoryW(moved.c_str());
+    EXPECT_TRUE(RemoveDirectoryW(parent.c_str())) << "the folder above the installation stays empty";
+}
+
 bool noUninstallBoxShows() {
     return waitForAnyWindow(isUninstallBox, 0) == nullptr;
 }
@@ -1095,7 +1168,7 @@ TEST_F(UninstallTest, QuietCommandWithNothingToRemoveOrTheViewerRunning) {
 
     // The viewer runs: nothing is removed.
     snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
-    ASSERT_EQ(runInstallation(), 0);
+    ASSERT_EQ(installOnly(), 0);
     std::string document = root + "\\notes.txt";
     writeFile(document, "notes\r\n");
     DrivenProgram& viewerProgram = start("\"" + target + "\\oview.exe\" \"" + document + "\"");
@@ -1183,7 +1256,7 @@ TEST_F(UninstallTest, AnInstallationAndARemovalNeverRunAtOnce) {
     {
         MessageBoxRecorder boxes;
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
-        EXPECT_EQ(installSequence(), kInstallExitBusy);
+        EXPECT_EQ(runInstallation(), kInstallExitBusy);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text,
                   "Orvel View Demo is being removed.\n\nPlease press the install button again when the removal has "
@@ -1227,7 +1300,7 @@ TEST_F(UninstallTest, TheCopyHoldsTheLockAfterTheUninstallerHasEnded) {
     {
         MessageBoxRecorder boxes;
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
-        EXPECT_EQ(installSequence(), kInstallExitBusy);
+        EXPECT_EQ(runInstallation(), kInstallExitBusy);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text.rfind("Orvel View Demo is being removed.", 0), 0u) << boxes.boxes[0].text;
     }
@@ -1267,7 +1340,7 @@ TEST_F(UninstallTest, EachRemovalCopiesToAFolderOfItsOwn) {
     for (int run = 0; run < 2; run++) {
         if (run > 0) {
             snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
-            ASSERT_EQ(runInstallation(), 0);
+            ASSERT_EQ(installOnly(), 0);
         }
         long copyExit = -1;
         std::string report = uninstall(&copyExit);
@@ -1949,7 +2022,7 @@ TEST(RemovalLog, OneHandleFromStartToEnd) {
     EXPECT_FALSE(MoveFileA(log.c_str(), (root + "\\moved.log").c_str()));
     logText("Orvel View Demo has been removed.");
     EXPECT_TRUE(writeLog(0));
-    EXPECT_TRUE(appendToLog("Once the uninstaller had ended:\nRemoved:\nS:\\a"));
+    EXPECT_TRUE(appendToLog(L"Once the uninstaller had ended:\nRemoved:\nS:\\a"));
     setLogFile(L"");
     EXPECT_EQ(readFile(log), "\xEF\xBB\xBFOrvel View Demo has been removed.\r\n\r\nExit code: 0\r\n\r\nOnce the "
                              "uninstaller had ended:\r\nRemoved:\r\nS:\\a\r\n");

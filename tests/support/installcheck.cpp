@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "exitcodes.h"
+#include "install.h"
+#include "results.h"
 #include "scratch.h"
 #include "winstate.h"
 
@@ -45,4 +48,8 @@ std::string payloadText(const unsigned char* (*get)(int*)) {
 std::string linkTarget(const std::string& path) {
     LinkInfo link;
     return readLink(path, &link) ? link.target : "<no link>";
+}
+
+int installOnly() {
+    return installTargetFolder() == kInstallExitInstalled ? kResultOk : kResultFailed;
 }

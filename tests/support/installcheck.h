@@ -21,3 +21,8 @@ std::string payloadText(const unsigned char* (*get)(int*));
 
 // The target of a shortcut file, or "<no link>".
 std::string linkTarget(const std::string& path);
+
+// The installation alone on installerState's folder, without the lock, the
+// probe or the in-use check that runInstallation puts before it: 0 when
+// installed, 9 when a step failed (its box has been shown).
+int installOnly();
