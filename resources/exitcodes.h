@@ -2,8 +2,9 @@
 // tool (a script, winget, Intune, Chocolatey) reads when the program ends.
 // Each row is X(name, code, winget return response, meaning). The programs
 // take their constants from here, scripts/release takes the package
-// manifest's ExpectedReturnCodes from here, and the README lists the same
-// rows; a code is changed here only. Plain macros, so that scripts can read
+// manifest's ExpectedReturnCodes from here, and docs/deploying.md and
+// docs/uninstaller.md list the same rows (tests/docs/check-docs holds them
+// to these); a code is changed here only. Plain macros, so that scripts can read
 // the rows as text (one row per line).
 #pragma once
 
