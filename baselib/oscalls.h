@@ -162,6 +162,17 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
     X(genRandom, SystemFunction036) /* RtlGenRandom, of advapi32 */                    \
     X(getFullPathNameW, GetFullPathNameW)                                              \
                                                                                        \
+    /* the hand-over to the copy: exactly the handles it needs, the wait for */        \
+    /* its outcome beside its end, who started it, what a handle is */                 \
+    X(initializeProcThreadAttributeList, InitializeProcThreadAttributeList)            \
+    X(updateProcThreadAttribute, UpdateProcThreadAttribute)                            \
+    X(createThread, CreateThread)                                                      \
+    X(waitForMultipleObjects, WaitForMultipleObjects)                                  \
+    X(terminateProcess, TerminateProcess)                                              \
+    X(queryFullProcessImageNameW, QueryFullProcessImageNameW)                          \
+    X(setCurrentDirectoryW, SetCurrentDirectoryW)                                      \
+    X(getFileType, GetFileType)                                                        \
+                                                                                       \
     /* what the uninstaller may remove: folders as the file system resolves */         \
     /* them, the system's known folders, the uninstall entry with its subkeys, */      \
     /* whether a folder is empty */                                                    \
