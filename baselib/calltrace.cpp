@@ -49,6 +49,14 @@ struct FailedHresult : FalseOrNull {
     }
     static DWORD error(HRESULT r, DWORD) { return (DWORD)r; }
 };
+// A known folder that is virtual (no path) or that this system does not have
+// is an answer of the folder list, not a failure.
+struct KnownFolderPath : FailedHresult {
+    template <class... A>
+    static bool failed(HRESULT r, A...) {
+        return FAILED(r) && r != E_FAIL && r != E_INVALIDARG;
+    }
+};
 struct RegistryStatus {
     template <class... A>
     static bool failed(LSTATUS r, A...) {
@@ -192,7 +200,7 @@ FAILS(queryFullProcessImageNameW, FalseOrNull)
 FAILS(setCurrentDirectoryW, FalseOrNull)
 FAILS(getFileType, Equals<FILE_TYPE_UNKNOWN>) // with no error: a handle of an unknown kind
 FAILS(getFinalPathNameByHandleW, FalseOrNull)
-FAILS(shGetKnownFolderPath, FailedHresult)
+FAILS(shGetKnownFolderPath, KnownFolderPath)
 FAILS(regDeleteTree, RegistryStatus)
 FAILS(findFirstFileW, InvalidHandle)
 FAILS(findNextFileW, Left) // its "failure" ends every listing
