@@ -2,9 +2,10 @@
 // tool (a script, winget, Intune, Chocolatey) reads when the program ends.
 // Each row is X(name, code, winget return response, meaning). The programs
 // take their constants from here, scripts/release takes the package
-// manifest's ExpectedReturnCodes from here, and the README lists the same
-// rows; each table is in numeric order. A code is changed here only. Plain
-// macros, so that scripts can read the rows as text (one row per line).
+// manifest's ExpectedReturnCodes from here, and docs/deploying.md and
+// docs/uninstaller.md list the same rows (tests/docs/check-docs holds them
+// to these); each table is in numeric order. A code is changed here only.
+// Plain macros, so that scripts can read the rows as text (one row per line).
 #pragma once
 
 // The installer.

@@ -1,7 +1,7 @@
-// What /? (or /HELP) shows: each program's switches, in the words of the
-// README's tables (one paragraph each: a message box is narrow), and its exit
-// codes from the rows of exitcodes.h. Whole
-// texts made by the compiler: nothing is formatted at run time.
+// What /? (or /HELP) shows: each program's switches, in the words of their
+// lists in docs/deploying.md and docs/uninstaller.md (one paragraph each: a
+// message box is narrow), and its exit codes from the rows of exitcodes.h.
+// Whole texts made by the compiler: nothing is formatted at run time.
 #pragma once
 
 #include "exitcodes.h"
