@@ -1,14 +1,13 @@
 // The uninstaller's messages: boxes without an owner window, with the one
-// caption. Unattended (/S) no box is shown; what one would say goes to the
-// log only.
+// caption, through the programs' one way of telling (usermessages.h).
+// Unattended (/S) no box is shown; what one would say goes to the log only.
 #pragma once
 
 #include <windows.h>
 
-extern const char kUninstallCaption[];
+#include "usermessages.h"
 
-void setUnattended(bool on);
-bool isUnattended();
+extern const char kUninstallCaption[];
 
 // Asks in a box of type; the question is not logged. Never called
 // unattended, where nobody could answer.

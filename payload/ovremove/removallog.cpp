@@ -4,9 +4,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "logwriter.h"
 #include "oscalls.h"
 #include "places.h"
 #include "safelogfile.h"
+#include "usermessages.h"
 
 // The report's four lists and some sentences.
 static const int kLogTextSize = 6 * 4096;
@@ -22,21 +24,32 @@ static void closeLog() {
     }
     kept[0] = L'\0';
     lost = false;
+    logMessagesTo(nullptr);
 }
 
-static bool writeBytes(const char* bytes, DWORD size) {
-    DWORD written = 0;
-    return os.writeFile(logFile, bytes, size, &written, nullptr) && written == size;
+// What the uninstaller tells is the log's next paragraph; the caption is
+// always the uninstaller's.
+static void keepMessage(const char*, const wchar_t* text) {
+    logText(text);
+}
+
+// Takes file as the log, from now on with what is told.
+static void useLog(HANDLE file) {
+    logFile = file;
+    logMessagesTo(keepMessage);
 }
 
 void setLogFile(const wchar_t* path) {
     closeLog();
-    logFile = path[0] != L'\0' ? openNamedLogFile(path) : INVALID_HANDLE_VALUE;
-    // A byte order mark, so that every editor reads the file as UTF-8.
-    static const char kMark[] = "\xEF\xBB\xBF";
-    if (logFile != INVALID_HANDLE_VALUE && !writeBytes(kMark, 3)) {
-        closeLog();
+    HANDLE file = path[0] != L'\0' ? openNamedLogFile(path) : INVALID_HANDLE_VALUE;
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
     }
+    if (startLogFile(file) != kLogWritten) {
+        CloseHandle(file);
+        return;
+    }
+    useLog(file);
 }
 
 void useLogHandle(unsigned long long handle) {
@@ -48,7 +61,7 @@ void useLogHandle(unsigned long long handle) {
     if (os.getFileType(given) != FILE_TYPE_DISK) {
         return; // not ours to close: whatever it is, it is not the log
     }
-    logFile = given;
+    useLog(given);
 }
 
 bool hasLogFile() {
@@ -83,26 +96,8 @@ void logText(const char* text) {
     logText(text[0] != '\0' ? wide : L"");
 }
 
-// text (lines ended by \n) as UTF-8 with \r\n line ends, written at the
-// file's end.
 static bool writeText(const wchar_t* text) {
-    static char utf8[3 * kLogTextSize];
-    static char lines[3 * kLogTextSize + kLogTextSize]; // with a \r before each \n
-    if (text[0] == L'\0') {
-        return true;
-    }
-    int n = os.wideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, (int)sizeof utf8, nullptr, nullptr);
-    if (n <= 0) {
-        return false;
-    }
-    size_t len = 0;
-    for (const char* c = utf8; *c && len + 2 < sizeof lines; c++) {
-        if (*c == '\n') {
-            lines[len++] = '\r';
-        }
-        lines[len++] = *c;
-    }
-    return writeBytes(lines, (DWORD)len);
+    return writeLogText(logFile, text) == kLogWritten;
 }
 
 bool writeLog(int exitCode) {
