@@ -14,6 +14,7 @@ const int kLineSize = 2048;  // bytes of one line in the code page
 const int kLineLimit = 2000; // the longest line written, before its time and end
 const int kWideLineSize = kLineSize;
 const int kStampSize = 24;
+const int kMessagePrefixSize = 160; // "message", a caption, its quotes
 
 HANDLE logFile = INVALID_HANDLE_VALUE;
 ULONGLONG startTick;
@@ -43,38 +44,12 @@ void writeWideLine(const wchar_t* text) {
     }
 }
 
-// Appends text to line (its length at *length, kWideLineSize in all) as far
-// as it fits.
-void appendToLine(wchar_t* line, int* length, const wchar_t* text) {
-    for (const wchar_t* p = text; *p && *length < kWideLineSize - 1; p++) {
-        line[(*length)++] = *p;
-    }
-    line[*length] = L'\0';
-}
-
-// A literal of this program's own, in ASCII letters, after what line holds.
-void appendLiteral(wchar_t* line, int* length, const char* literal) {
-    for (const char* p = literal; *p && *length < kWideLineSize - 1; p++) {
-        line[(*length)++] = (wchar_t)(unsigned char)*p;
-    }
-    line[*length] = L'\0';
-}
-
-// What the program told the user, under the box's caption.
+// What the program told the user, under the box's caption (a literal of
+// the program's own).
 void logMessage(const char* caption, const wchar_t* text) {
-    if (!logIsOpen() || writing) {
-        return;
-    }
-    writing = true;
-    wchar_t line[kWideLineSize];
-    int length = 0;
-    line[0] = L'\0';
-    appendLiteral(line, &length, "message \"");
-    appendLiteral(line, &length, caption);
-    appendLiteral(line, &length, "\":\n");
-    appendToLine(line, &length, text);
-    writeWideLine(line);
-    writing = false;
+    char prefix[kMessagePrefixSize];
+    snprintf(prefix, sizeof prefix, "message \"%s\":\n", caption);
+    logWide(prefix, text);
 }
 
 } // namespace
@@ -151,9 +126,13 @@ void logWide(const char* prefix, const wchar_t* text) {
     writing = true;
     wchar_t line[kWideLineSize];
     int length = 0;
-    line[0] = L'\0';
-    appendLiteral(line, &length, prefix);
-    appendToLine(line, &length, text);
+    for (const char* p = prefix; *p && length < kWideLineSize - 1; p++) {
+        line[length++] = (wchar_t)(unsigned char)*p; // a literal of ASCII letters
+    }
+    for (const wchar_t* p = text; *p && length < kWideLineSize - 1; p++) {
+        line[length++] = *p;
+    }
+    line[length] = L'\0';
     writeWideLine(line);
     writing = false;
 }
