@@ -7,6 +7,9 @@
 ; setup.exe /D=FOLDER (NSIS takes /D= as the last argument, unquoted). Like
 ; ours, a silent run is an installation for all users: its desktop shortcut
 ; goes onto all users' desktop; through the pages, onto the user's own.
+; Like every NSIS installation it writes its own uninstaller, which the
+; benchmark runs as peer-uninstall.exe /S _?=FOLDER: in place, so that the
+; run ends when the removal has (it leaves only itself behind).
 
 Target amd64-unicode
 SetCompress off
@@ -50,4 +53,19 @@ Section
   IfSilent +2
   SetShellVarContext current
   CreateShortcut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\oview.exe" ""
+  WriteUninstaller "$INSTDIR\peer-uninstall.exe"
+SectionEnd
+
+; Removes what the silent installation made, for all users.
+Section "Uninstall"
+  SetShellVarContext all
+  Delete "$DESKTOP\${PRODUCT}.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT}\Uninstall ${PRODUCT}.lnk"
+  RMDir "$SMPROGRAMS\${PRODUCT}"
+  Delete "$INSTDIR\oview.exe"
+  Delete "$INSTDIR\ovremove.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DeleteRegKey HKCU "Software\Tamberlin\OrvelViewDemo"
 SectionEnd

@@ -86,3 +86,12 @@ function(ov_program_manifest target rc file name level)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
   set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${manifest})
 endfunction()
+
+# Sections start on a page boundary in the file. Windows maps image pages from
+# the file whatever the alignment; Wine maps only page-aligned sections and
+# reads any other one into private memory, a program's carried files among
+# them. Aligned, a program's private memory does not grow with what it
+# carries under either; it costs some 25 KB of padding (bench/README.md).
+function(ov_page_aligned_sections target)
+  target_link_options(${target} PRIVATE -Wl,--file-alignment=0x1000)
+endfunction()
