@@ -18,6 +18,11 @@
 // - the methods of the shell's desktop folder that the desktop search walks:
 //   a step that fails ends the search as though nothing were found, which
 //   the callers allow for;
+// - looking up the DPI calls of newer systems (GetDpiForWindow and the
+//   like): without them the page is drawn as on the systems that lack them;
+// - reading what is already in memory: a security descriptor's parts
+//   (IsValidSid, EqualSid, IsWellKnownSid, GetAce), and CompareStringOrdinal,
+//   which fails only on arguments it cannot take;
 // - the console colour, on a path the installer never takes.
 #pragma once
 
@@ -146,6 +151,7 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
     X(getVolumeInformationW, GetVolumeInformationW, Zero<>)                                               \
     X(getFileVersionInfoSize, fileVersionInfoSize, Answer<Zero<>>)                                        \
     X(getFileVersionInfo, fileVersionInfo, Zero<>)                                                        \
+    X(localAlloc, LocalAlloc, Zero<ERROR_NOT_ENOUGH_MEMORY>) /* for the version block */                  \
                                                                                                           \
     /* folder names in every code page: which one the system uses, shortcut */                            \
     /* folders by their wide names, the main page as a Unicode dialog */                                  \
@@ -157,6 +163,17 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
     X(readFile, ReadFile, Zero<>)                                                                         \
     X(genRandom, SystemFunction036, Zero<>) /* RtlGenRandom, of advapi32 */                               \
     X(getFullPathNameW, GetFullPathNameW, Zero<>)                                                         \
+                                                                                                          \
+    /* the hand-over to the copy: exactly the handles it needs, the wait for */                           \
+    /* its outcome beside its end, who started it, what a handle is */                                    \
+    X(initializeProcThreadAttributeList, InitializeProcThreadAttributeList, Zero<>)                       \
+    X(updateProcThreadAttribute, UpdateProcThreadAttribute, Zero<>)                                       \
+    X(createThread, CreateThread, Zero<ERROR_NOT_ENOUGH_MEMORY>)                                          \
+    X(waitForMultipleObjects, WaitForMultipleObjects, Returns<WAIT_FAILED, ERROR_INVALID_HANDLE>)         \
+    X(terminateProcess, TerminateProcess, Zero<>)                                                         \
+    X(queryFullProcessImageNameW, QueryFullProcessImageNameW, Zero<ERROR_INVALID_HANDLE>)                 \
+    X(setCurrentDirectoryW, SetCurrentDirectoryW, Zero<>)                                                 \
+    X(getFileType, GetFileType, Returns<FILE_TYPE_UNKNOWN, ERROR_INVALID_HANDLE>) /* or with no error */  \
                                                                                                           \
     /* what the uninstaller may remove: folders as the file system resolves */                            \
     /* them, the system's known folders, the uninstall entry with its subkeys, */                         \

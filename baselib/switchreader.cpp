@@ -231,9 +231,11 @@ struct Reader {
         static const wchar_t kFolderFlag[] = OV_WIDE(OV_COPY_FOLDER_FLAG);
         static const wchar_t kWaitFlag[] = OV_WIDE(OV_COPY_WAIT_FLAG);
         static const wchar_t kResultFlag[] = OV_WIDE(OV_COPY_RESULT_FLAG);
+        static const wchar_t kLogFlag[] = OV_WIDE(OV_COPY_LOG_FLAG);
         bool isFolder = isExactName(word, kFolderFlag);
         bool isWait = isExactName(word, kWaitFlag);
-        if (!isFolder && !isWait && !isExactName(word, kResultFlag)) {
+        bool isLog = isExactName(word, kLogFlag);
+        if (!isFolder && !isWait && !isLog && !isExactName(word, kResultFlag)) {
             return false;
         }
         Span value = {};
@@ -247,7 +249,7 @@ struct Reader {
                 out->copyFolder[length] = L'\0';
             }
         } else {
-            ok = ok && number(value, isWait ? &out->waitFor : &out->result);
+            ok = ok && number(value, isWait ? &out->waitFor : isLog ? &out->logHandle : &out->result);
         }
         if (!ok) {
             out->copyBroken = true;

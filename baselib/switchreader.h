@@ -59,12 +59,13 @@ struct SwitchesRead {
     wchar_t folder[kPathSize];
     wchar_t logPath[kPathSize];
     // The uninstaller's hand-over to its temporary copy: /removefrom "folder"
-    // /waitfor <handle> /result <handle>.
+    // /waitfor <handle> /result <handle> [/loghandle <handle>].
     bool isCopy;
     bool copyBroken; // a hand-over switch without its value, or a bad one
     wchar_t copyFolder[kPathSize];
     unsigned long long waitFor;
     unsigned long long result;
+    unsigned long long logHandle;
     // The words not understood: how many, and the first kMostNotedWords.
     int notUnderstood;
     LineWord unread[kMostNotedWords];

@@ -39,11 +39,13 @@
 #define OV_REMOVE_LOG_SWITCH "/LOG="
 
 // The hand-over from the uninstaller to its temporary copy: the folder to
-// remove from, the handle of the process to wait for, and the handle of the
-// pipe for the removal's exit code. Only the uninstaller writes them.
+// remove from, the handle of the process to wait for, the handle of the
+// pipe for the removal's exit code, and the handle of the log. Only the
+// uninstaller writes them.
 #define OV_COPY_FOLDER_FLAG "/removefrom"
 #define OV_COPY_WAIT_FLAG "/waitfor"
 #define OV_COPY_RESULT_FLAG "/result"
+#define OV_COPY_LOG_FLAG "/loghandle"
 
 // The lock that the installer holds while it installs, and the uninstaller
 // and its temporary copy while they remove: one installation or removal at a

@@ -8,6 +8,7 @@
 const wchar_t kRemoveFromFlag[] = OV_WIDE(OV_COPY_FOLDER_FLAG);
 const wchar_t kWaitForFlag[] = OV_WIDE(OV_COPY_WAIT_FLAG);
 const wchar_t kResultFlag[] = OV_WIDE(OV_COPY_RESULT_FLAG);
+const wchar_t kLogHandleFlag[] = OV_WIDE(OV_COPY_LOG_FLAG);
 static const wchar_t kQuietSwitch[] = OV_WIDE(OV_REMOVE_QUIET_SWITCH);
 static const wchar_t kLogSwitch[] = OV_WIDE(OV_REMOVE_LOG_SWITCH);
 
@@ -65,9 +66,14 @@ bool buildCopyCommand(wchar_t* out, int size, const wchar_t* copyPath, const Rem
     decimal(args.waitFor, waitFor);
     wchar_t result[kDecimalSize];
     decimal(args.result, result);
+    wchar_t logHandle[kDecimalSize];
+    decimal(args.logHandle, logHandle);
+    bool handle = args.logHandle != 0;
     bool log = args.logPath[0] != L'\0';
     const wchar_t* parts[] = {L"\"", copyPath, L"\" ", kRemoveFromFlag, L" \"", args.folder, L"\" ", kWaitForFlag,
-                              L" ", waitFor, L" ", kResultFlag, L" ", result, args.quiet ? L" " : L"",
+                              L" ", waitFor, L" ", kResultFlag, L" ", result, handle ? L" " : L"",
+                              handle ? kLogHandleFlag : L"", handle ? L" " : L"", handle ? logHandle : L"",
+                              args.quiet ? L" " : L"",
                               args.quiet ? kQuietSwitch : L"", log ? L" " : L"", log ? kLogSwitch : L"",
                               log ? L"\"" : L"", args.logPath, log ? L"\"" : L""};
     return compose(out, size, parts, (int)(sizeof parts / sizeof parts[0]));
@@ -100,6 +106,7 @@ int parseCommandLine(const wchar_t* cmdLine, RemovalArgs* args) {
         wmemcpy(args->folder, read.copyFolder, wcslen(read.copyFolder) + 1);
         args->waitFor = read.waitFor;
         args->result = read.result;
+        args->logHandle = read.logHandle;
     }
     args->quiet = read.silent;
     args->help = read.help;

@@ -17,6 +17,8 @@ extern const wchar_t kWaitForFlag[];
 // Flag before the handle (decimal) of the pipe through which the copy tells
 // the uninstaller the user started how the removal went.
 extern const wchar_t kResultFlag[];
+// Flag before the handle (decimal) of the log that the uninstaller opened.
+extern const wchar_t kLogHandleFlag[];
 
 // The words a log line names of those not understood, one a line.
 const int kUnreadTextSize = kMostNotedWords * kShownWordSize;
@@ -29,13 +31,15 @@ struct RemovalArgs {
     wchar_t folder[kPathSize];  // the copy's install folder
     unsigned long long waitFor; // 0 when none was given
     unsigned long long result;  // 0 when none was given
+    unsigned long long logHandle; // 0 when none was given
     bool help;                  // /? or /HELP: the switches and exit codes, nothing else
     int notUnderstood;          // words that are no switch of the uninstaller's
     wchar_t unread[kUnreadTextSize]; // the first of them, one a line
 };
 
 // "copyPath" /removefrom "folder" /waitfor <handle> /result <handle>, then
-// /S and /LOG="file" as args has them; an empty folder stands for an
+// /loghandle <handle> when args has one, then /S and /LOG="file" as args has
+// them; an empty folder stands for an
 // installation whose folder was not found. Returns false, with out empty,
 // when it does not fit, a path holds a double quote (a path cannot, and a
 // quote would end the argument early) or the folder or the log's path ends

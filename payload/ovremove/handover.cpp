@@ -6,10 +6,14 @@
 #include <string.h>
 
 #include "exitcodes.h"
+#include "folderid.h"
+#include "mappedfile.h"
 #include "messages.h"
 #include "oscalls.h"
 #include "pathutil.h"
 #include "places.h"
+#include "productnames.h"
+#include "removallog.h"
 
 // The copy's command line: two paths, the log's path, the flags and the
 // handles' numbers.
@@ -17,6 +21,15 @@ static const int kCommandSize = 3 * kPathSize + 128;
 // The clean-up command: cmd's and ping's paths, the names and the words.
 static const int kCleanupCommandSize = 3 * kPathSize;
 static const DWORD kOriginalExitWaitMs = 60 * 1000;
+// The copy tells its outcome once it has removed all but the uninstaller,
+// which takes seconds; it asks nobody anything before. A copy that has not
+// told within this bound is stuck.
+static const DWORD kTellBoundMs = 2 * 60 * 1000;
+// After the copy has ended: how long its last word may still take to arrive.
+static const DWORD kLastWordMs = 5000;
+static const char kNotFinished[] =
+    "The removal did not finish: it did not tell within two minutes whether it succeeded, and %s.\n\n"
+    "Parts of Orvel View Demo may be left. Run the uninstaller again to remove them.";
 
 // The copy's folder: owned by the Administrators group, written only by them
 // and the system, and taking nothing from the temporary folder's own list.
@@ -25,8 +38,6 @@ static const char kCopyFolderAccess[] = "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)
 // "ovremove-" and 32 hexadecimal digits of 16 random bytes.
 static const int kRandomBytes = 16;
 static const int kCopyNameSize = 64;
-// Read and compared a piece at a time.
-static const DWORD kChunkSize = 64 * 1024;
 
 bool ownProgramPath(wchar_t* out, int size) {
     DWORD n = os.getModuleFileNameW(nullptr, out, (DWORD)size);
@@ -80,66 +91,35 @@ static bool makeCopyFolder(const wchar_t* tempDir, wchar_t* name, wchar_t* folde
     return made;
 }
 
-// Reads up to size bytes; *got gets how many (0 at the end).
-static bool readChunk(HANDLE file, unsigned char* buffer, DWORD size, DWORD* got) {
-    *got = 0;
-    return os.readFile(file, buffer, size, got, nullptr) != FALSE;
-}
-
-// Writes ownPath's bytes into the new file copy.
-static bool writeCopy(const wchar_t* ownPath, const wchar_t* copy) {
-    static unsigned char buffer[kChunkSize];
-    HANDLE from = os.createFileW(ownPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (from == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    HANDLE to = os.createFileW(copy, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    bool ok = to != INVALID_HANDLE_VALUE;
-    DWORD got = 0;
-    while (ok && (ok = readChunk(from, buffer, kChunkSize, &got)) && got > 0) {
-        DWORD written = 0;
-        ok = os.writeFile(to, buffer, got, &written, nullptr) && written == got;
-    }
-    if (to != INVALID_HANDLE_VALUE) {
-        CloseHandle(to);
-    }
-    CloseHandle(from);
-    return ok;
-}
-
-// Whether the file behind held holds exactly ownPath's bytes.
-static bool holdsOwnBytes(HANDLE held, const wchar_t* ownPath) {
-    static unsigned char mine[kChunkSize];
-    static unsigned char theirs[kChunkSize];
-    HANDLE own = os.createFileW(ownPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (own == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    bool same = true;
-    DWORD a = 0;
-    DWORD b = 0;
-    do {
-        same = readChunk(own, mine, kChunkSize, &a) && readChunk(held, theirs, kChunkSize, &b) && a == b &&
-               memcmp(mine, theirs, a) == 0;
-    } while (same && a > 0);
-    CloseHandle(own);
-    return same;
-}
-
-// The copy is written, then held open so that nobody can change, delete or
-// rename it until it runs; what is held is checked to be our bytes, so that
-// a change between the writing and the holding cannot go unseen.
+// The copy's bytes are the running program's, read once. They are written
+// through a handle that lets nobody else write, delete or rename the file;
+// before that handle closes, a second one that lets others only read and
+// write is opened, and through it the hold, which lets others only read: the
+// copy is never open to deletion or renaming from the moment it exists, and
+// the hold opens only while nobody else has it open for writing. Writing
+// needs the rights of the copy's folder, which only administrators and the
+// system have.
 static HANDLE writeHeldCopy(const wchar_t* ownPath, const wchar_t* copy) {
-    if (!writeCopy(ownPath, copy)) {
+    MappedFile own(ownPath);
+    if (!own.readable() || own.size <= 0 || own.size > (int64_t)MAXDWORD) {
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE held = os.createFileW(copy, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr);
-    if (held != INVALID_HANDLE_VALUE && !holdsOwnBytes(held, ownPath)) {
-        CloseHandle(held);
-        held = INVALID_HANDLE_VALUE;
+    HANDLE writer = os.createFileW(copy, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr);
+    if (writer == INVALID_HANDLE_VALUE) {
+        return INVALID_HANDLE_VALUE;
+    }
+    DWORD written = 0;
+    bool whole = os.writeFile(writer, own.bytes, (DWORD)own.size, &written, nullptr) && written == (DWORD)own.size;
+    HANDLE bridge = whole ? os.createFileW(copy, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                          : INVALID_HANDLE_VALUE;
+    CloseHandle(writer);
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (bridge != INVALID_HANDLE_VALUE) {
+        held = os.createFileW(copy, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+        CloseHandle(bridge);
     }
     return held;
 }
@@ -149,8 +129,6 @@ static void removeCopy(const wchar_t* copy, const wchar_t* copyFolder) {
     os.removeDirectoryW(copyFolder);
 }
 
-// Reads the copy's exit code from the pipe; false when the copy ended (every
-// writing end closed) without telling it.
 enum PipeEnd { kChildReads, kChildWrites };
 
 // A pipe whose one end a started program inherits; the other end stays this
@@ -167,6 +145,59 @@ static bool pipeToChild(HANDLE* readEnd, HANDLE* writeEnd, PipeEnd childEnd) {
     return true;
 }
 
+// Room for the attribute list of one attribute (a few dozen bytes).
+static const SIZE_T kAttributeListSize = 256;
+// The pause before a start that failed for a passing reason is tried again.
+static const DWORD kStartAgainMs = 500;
+
+// A start that failed before the program ran, for a reason that passes: an
+// on-access scanner of Windows may still hold a program just written, and
+// Wine under load now and then fails to set up a new process.
+static bool passingStartFailure(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_INTERNAL_ERROR;
+}
+
+// Starts program with exactly the handles in inherit (count, each one
+// inheritable), none of the others this process may hold, and no standard
+// handles but stdIn (null for none): a tool that reads this process's output
+// sees its end when this process ends, not when a program it started does.
+// A start that failed for a passing reason is tried once more.
+static bool startWithHandles(const wchar_t* program, wchar_t* command, HANDLE* inherit, int count, DWORD flags,
+                             const wchar_t* workDir, HANDLE stdIn, PROCESS_INFORMATION* pi) {
+    alignas(16) unsigned char listBytes[kAttributeListSize];
+    LPPROC_THREAD_ATTRIBUTE_LIST list = (LPPROC_THREAD_ATTRIBUTE_LIST)listBytes;
+    SIZE_T size = sizeof listBytes;
+    if (!os.initializeProcThreadAttributeList(list, 1, 0, &size)) {
+        return false;
+    }
+    bool started = false;
+    if (os.updateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherit,
+                                     (SIZE_T)count * sizeof(HANDLE), nullptr, nullptr)) {
+        STARTUPINFOEXW si;
+        memset(&si, 0, sizeof si);
+        si.StartupInfo.cb = sizeof si;
+        si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        si.StartupInfo.hStdInput = stdIn;
+        si.lpAttributeList = list;
+        for (int attempt = 0; attempt < 2 && !started; attempt++) {
+            if (attempt > 0) {
+                if (!passingStartFailure(GetLastError())) {
+                    break;
+                }
+                Sleep(kStartAgainMs);
+            }
+            started = os.createProcessW(program, command, nullptr, nullptr, TRUE,
+                                        flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, workDir, &si.StartupInfo, pi);
+        }
+    }
+    DWORD error = started ? 0 : GetLastError();
+    DeleteProcThreadAttributeList(list);
+    SetLastError(error);
+    return started;
+}
+
+// Reads the copy's exit code from the pipe; false when the copy ended (every
+// writing end closed) without telling it.
 static bool readResult(HANDLE readEnd, int* code) {
     unsigned char bytes[sizeof(int)];
     DWORD have = 0;
@@ -179,6 +210,51 @@ static bool readResult(HANDLE readEnd, int* code) {
     }
     memcpy(code, bytes, sizeof bytes);
     return true;
+}
+
+// The copy's word, read by a thread of its own, so that the wait for it can
+// be a wait for that thread beside the copy's process. Kept outside any call:
+// a thread that is still reading when the wait gives up may write it later.
+struct CopysWord {
+    HANDLE pipe;
+    int code;
+    bool told;
+};
+static CopysWord word;
+
+static DWORD WINAPI readCopysWord(void* param) {
+    CopysWord* w = (CopysWord*)param;
+    w->told = readResult(w->pipe, &w->code);
+    return 0;
+}
+
+// The outcome of the wait for the copy.
+enum CopysEnd { kCopyTold, kCopyEndedSilently, kCopyStopped, kCopyNotStopped };
+
+// Waits for the copy's word and for its process at once: a copy that ends
+// has said all it will say, and one that says nothing within the bound is
+// stopped (the copy asks nobody anything before it tells, so nothing it does
+// before then takes that long).
+static CopysEnd waitForTheCopy(HANDLE reader, HANDLE process) {
+    HANDLE both[2] = {reader, process};
+    DWORD woke = os.waitForMultipleObjects(2, both, FALSE, kTellBoundMs);
+    bool ended = woke == WAIT_OBJECT_0 + 1;
+    if (ended) {
+        // What it wrote before it ended is in the pipe, and the end of the
+        // pipe follows it: the reader finishes at once.
+        WaitForSingleObject(reader, kLastWordMs);
+    }
+    if (WaitForSingleObject(reader, 0) == WAIT_OBJECT_0) {
+        return word.told ? kCopyTold : kCopyEndedSilently;
+    }
+    if (ended) {
+        return kCopyEndedSilently;
+    }
+    if (!os.terminateProcess(process, kRemoveExitFailed)) {
+        return kCopyNotStopped;
+    }
+    WaitForSingleObject(reader, kLastWordMs); // the pipe has ended with the copy
+    return kCopyStopped;
 }
 
 int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalArgs& request, bool* told) {
@@ -211,60 +287,115 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
     if (isDriveRoot(tempDir)) {
         appendWide(tempDir, MAX_PATH + 1, L"\\"); // as a working folder
     }
+    // Neither this process nor the copy keeps the install folder as its
+    // current folder, which would keep the folder from being removed.
+    os.setCurrentDirectoryW(tempDir);
 
     RemovalArgs args = request;
     wmemcpy(args.folder, folder, wcslen(folder) + 1);
-    // The copy inherits a handle on this process, and waits on it before it
-    // removes this program's file...
+    args.logPath[0] = L'\0'; // the copy writes to this process's log, through its handle
+    HANDLE inherit[3];
+    int inherited = 0;
+    // The copy inherits a handle on this process, which tells it who started
+    // it and which it waits on before it removes this program's file...
     HANDLE self = nullptr;
-    if (!os.duplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE,
-                            0)) {
+    if (os.duplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self,
+                           SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0)) {
+        inherit[inherited++] = self;
+    } else {
         self = nullptr;
     }
-    // ...and the writing end of a pipe, through which it tells the outcome.
+    // ...the writing end of a pipe, through which it tells the outcome...
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     bool piped = pipeToChild(&readEnd, &writeEnd, kChildWrites);
+    if (piped) {
+        inherit[inherited++] = writeEnd;
+    }
+    // ...and the log, when there is one.
+    HANDLE log = nullptr;
+    if (hasLogFile() && os.duplicateHandle(GetCurrentProcess(), logFileHandle(), GetCurrentProcess(), &log, 0, TRUE,
+                                           DUPLICATE_SAME_ACCESS)) {
+        inherit[inherited++] = log;
+    } else {
+        log = nullptr;
+    }
     args.waitFor = (unsigned long long)(uintptr_t)self;
     args.result = piped ? (unsigned long long)(uintptr_t)writeEnd : 0;
+    args.logHandle = (unsigned long long)(uintptr_t)log;
+
+    // The copy's word is read from before it starts: a reader that cannot
+    // start leaves no copy that nobody waits for.
+    word.pipe = readEnd;
+    word.code = kRemoveExitFailed;
+    word.told = false;
+    HANDLE reader = self && piped ? os.createThread(nullptr, 0, readCopysWord, &word, 0, nullptr) : nullptr;
 
     wchar_t command[kCommandSize];
-    STARTUPINFOW si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi;
-    // The copy works from the temporary folder, so that no process of ours
-    // holds the install folder as its current folder.
-    bool started = piped && buildCopyCommand(command, kCommandSize, copy, args) &&
-                   os.createProcessW(copy, command, nullptr, nullptr, TRUE, 0, nullptr, tempDir, &si, &pi);
+    // The copy works from the temporary folder too.
+    bool started = reader && buildCopyCommand(command, kCommandSize, copy, args) &&
+                   startWithHandles(copy, command, inherit, inherited, 0, tempDir, nullptr, &pi);
+    DWORD startError = started ? 0 : GetLastError();
     CloseHandle(held);
-    if (self) {
-        CloseHandle(self);
-    }
-    if (piped) {
-        CloseHandle(writeEnd); // the copy holds the only one now
+    for (int i = 0; i < inherited; i++) {
+        CloseHandle(inherit[i]); // the copy holds its own now; the pipe ends when the copy's end closes
     }
     if (!started) {
+        if (reader) {
+            WaitForSingleObject(reader, kLastWordMs); // the pipe has no writer left
+            CloseHandle(reader);
+        }
         if (piped) {
             CloseHandle(readEnd);
         }
         removeCopy(copy, copyFolder);
         displayText(copy, shown, sizeof shown);
-        return showUninstallError("Cannot start the removal: the uninstaller could not be started from\n%s", shown);
+        return showUninstallError("Cannot start the removal: the uninstaller could not be started from\n%s\n(error %lu)",
+                                  shown, startError);
     }
     CloseHandle(pi.hThread);
+    CopysEnd end = waitForTheCopy(reader, pi.hProcess);
     CloseHandle(pi.hProcess);
-    int code = kRemoveExitFailed;
-    *told = readResult(readEnd, &code);
+    if (end == kCopyNotStopped) {
+        // The reader may still be reading: its handles stay for the process's life.
+        return showUninstallError(kNotFinished, "could not be stopped");
+    }
+    CloseHandle(reader);
     CloseHandle(readEnd);
-    if (!*told) {
+    switch (end) {
+    case kCopyTold:
+        *told = true;
+        return word.code;
+    case kCopyStopped:
+        return showUninstallError(kNotFinished, "was stopped");
+    default:
         return showUninstallError("The removal ended without telling whether it succeeded.");
     }
-    return code;
+}
+
+bool startedByTheUninstallerOf(const wchar_t* folder, const RemovalArgs& args) {
+    if (args.waitFor == 0 || args.result == 0) {
+        return false;
+    }
+    HANDLE starter = (HANDLE)(uintptr_t)args.waitFor;
+    HANDLE pipe = (HANDLE)(uintptr_t)args.result;
+    if (os.getFileType(pipe) != FILE_TYPE_PIPE) {
+        return false;
+    }
+    // Only a handle on a process gives its program; that process waits for
+    // this one to tell, so it is still running.
+    wchar_t image[kPathSize];
+    DWORD size = kPathSize;
+    wchar_t uninstaller[kPathSize];
+    return os.queryFullProcessImageNameW(starter, 0, image, &size) &&
+           WaitForSingleObject(starter, 0) == WAIT_TIMEOUT &&
+           joinPath(uninstaller, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME)) &&
+           sameFolder(image, uninstaller) == kYes;
 }
 
 void keepHandlesPrivate(const RemovalArgs& args) {
-    const unsigned long long handles[] = {args.waitFor, args.result};
+    const unsigned long long handles[] = {args.waitFor, args.result, args.logHandle};
     for (unsigned long long handle : handles) {
         if (handle != 0) {
             SetHandleInformation((HANDLE)(uintptr_t)handle, HANDLE_FLAG_INHERIT, 0);
@@ -335,14 +466,8 @@ void scheduleOwnDeletion(const wchar_t* ownPath) {
         HANDLE readEnd = nullptr;
         HANDLE writeEnd = nullptr;
         if (pipeToChild(&readEnd, &writeEnd, kChildReads)) {
-            STARTUPINFOW si;
-            memset(&si, 0, sizeof si);
-            si.cb = sizeof si;
-            si.dwFlags = STARTF_USESTDHANDLES;
-            si.hStdInput = readEnd;
             PROCESS_INFORMATION pi;
-            started = os.createProcessW(cmdExe, command, nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, workDir,
-                                        &si, &pi);
+            started = startWithHandles(cmdExe, command, &readEnd, 1, CREATE_NO_WINDOW, workDir, readEnd, &pi);
             if (started) {
                 CloseHandle(pi.hThread);
                 CloseHandle(pi.hProcess);

@@ -76,10 +76,22 @@ static int runOriginal(const RemovalArgs& args) {
 }
 
 static int runCopy(const RemovalArgs& args) {
-    keepHandlesPrivate(args);
     wchar_t folder[kPathSize];
     wmemcpy(folder, args.folder, wcslen(args.folder) + 1);
     stripTrailingBackslashes(folder);
+    if (!startedByTheUninstallerOf(folder, args)) {
+        // Typed by hand or started by another program: no question was asked
+        // and no lock is held, so nothing happens. The handles it names are
+        // not the uninstaller's, so it neither uses nor closes them.
+        setLogFile(args.logPath);
+        tell("This is the uninstaller's temporary copy, which removes Orvel View Demo only when the uninstaller "
+             "in the installation's folder hands the removal over to it. Nothing was removed.\n\nTo remove "
+             "Orvel View Demo, use the list of installed programs.",
+             MB_OK | MB_ICONERROR);
+        return endWith(kRemoveExitFailed);
+    }
+    keepHandlesPrivate(args);
+    useLogHandle(args.logHandle);
     wchar_t ownPath[kPathSize];
     bool hasOwnPath = ownProgramPath(ownPath, kPathSize);
     int code;
@@ -133,7 +145,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return kRemoveExitFailed;
     }
     if (kind == kCopyStart) {
-        setLogFile(args.logPath);
         return runCopy(args);
     }
     absoluteLogPath(&args);

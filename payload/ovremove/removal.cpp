@@ -709,3 +709,8 @@ void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOu
     addItems(&out->kept, rest.kept);
     addItems(&out->elsewhere, rest.elsewhere);
 }
+
+const wchar_t* plannedFolders(bool* unreadable) {
+    *unreadable = plan.made && plan.created.unknown;
+    return plan.made ? plan.created.list : L"";
+}

@@ -62,3 +62,8 @@ void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOu
 // follow once it has ended (out gets what this step did).
 void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
 void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
+
+// After the first step: the folders that the second may remove, as the
+// installation's record names them (innermost first, separated as the record
+// is); "" with *unreadable set when the record is there but could not be read.
+const wchar_t* plannedFolders(bool* unreadable);

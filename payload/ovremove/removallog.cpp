@@ -1,30 +1,60 @@
 #include "removallog.h"
 
-#include <windows.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "oscalls.h"
 #include "places.h"
+#include "safelogfile.h"
 
 // The report's four lists and some sentences.
 static const int kLogTextSize = 6 * 4096;
 
-static wchar_t logFile[kPathSize];
+static HANDLE logFile = INVALID_HANDLE_VALUE;
 static char kept[kLogTextSize];
 
-void setLogFile(const wchar_t* path) {
-    size_t len = wcslen(path);
-    if (len >= (size_t)kPathSize) {
-        len = 0;
+static void closeLog() {
+    if (logFile != INVALID_HANDLE_VALUE) {
+        CloseHandle(logFile);
+        logFile = INVALID_HANDLE_VALUE;
     }
-    wmemcpy(logFile, path, len);
-    logFile[len] = L'\0';
     kept[0] = '\0';
 }
 
+static bool writeBytes(const char* bytes, DWORD size) {
+    DWORD written = 0;
+    return os.writeFile(logFile, bytes, size, &written, nullptr) && written == size;
+}
+
+void setLogFile(const wchar_t* path) {
+    closeLog();
+    logFile = path[0] != L'\0' ? openNamedLogFile(path) : INVALID_HANDLE_VALUE;
+    // A byte order mark, so that every editor reads the file as UTF-8.
+    static const char kMark[] = "\xEF\xBB\xBF";
+    if (logFile != INVALID_HANDLE_VALUE && !writeBytes(kMark, 3)) {
+        closeLog();
+    }
+}
+
+void useLogHandle(unsigned long long handle) {
+    closeLog();
+    HANDLE given = (HANDLE)(uintptr_t)handle;
+    if (handle == 0) {
+        return;
+    }
+    if (os.getFileType(given) != FILE_TYPE_DISK) {
+        return; // not ours to close: whatever it is, it is not the log
+    }
+    logFile = given;
+}
+
 bool hasLogFile() {
-    return logFile[0] != L'\0';
+    return logFile != INVALID_HANDLE_VALUE;
+}
+
+HANDLE logFileHandle() {
+    return logFile;
 }
 
 void logText(const char* text) {
@@ -34,7 +64,7 @@ void logText(const char* text) {
 
 // text (code page, lines ended by \n) as UTF-8 with \r\n line ends, written
 // at the file's end.
-static bool writeText(HANDLE file, const char* text) {
+static bool writeText(const char* text) {
     static wchar_t wide[kLogTextSize];
     static char utf8[3 * kLogTextSize];
     static char lines[3 * kLogTextSize + kLogTextSize]; // with a \r before each \n
@@ -56,37 +86,25 @@ static bool writeText(HANDLE file, const char* text) {
         }
         lines[len++] = *c;
     }
-    DWORD written = 0;
-    return os.writeFile(file, lines, (DWORD)len, &written, nullptr) && written == (DWORD)len;
-}
-
-static bool writeTo(DWORD disposition, const char* first, const char* second) {
-    if (!hasLogFile()) {
-        return false;
-    }
-    HANDLE file = os.createFileW(logFile, disposition == OPEN_EXISTING ? FILE_APPEND_DATA : GENERIC_WRITE,
-                                 FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    // A byte order mark, so that every editor reads the file as UTF-8.
-    static const char kMark[] = "\xEF\xBB\xBF";
-    DWORD written = 0;
-    bool ok = disposition == OPEN_EXISTING ||
-              (os.writeFile(file, kMark, 3, &written, nullptr) && written == 3);
-    ok = ok && writeText(file, first) && writeText(file, second);
-    CloseHandle(file);
-    return ok;
+    return writeBytes(lines, (DWORD)len);
 }
 
 bool writeLog(int exitCode) {
+    if (!hasLogFile()) {
+        return false;
+    }
     char end[48];
     snprintf(end, sizeof end, "%sExit code: %d\n", kept[0] != '\0' ? "\n\n" : "", exitCode);
-    return writeTo(CREATE_ALWAYS, kept, end);
+    bool ok = writeText(kept) && writeText(end);
+    kept[0] = '\0'; // written once
+    return ok;
 }
 
 bool appendToLog(const char* text) {
+    if (!hasLogFile()) {
+        return false;
+    }
     static char paragraph[kLogTextSize];
     snprintf(paragraph, sizeof paragraph, "\n%s\n", text);
-    return writeTo(OPEN_EXISTING, paragraph, "");
+    return writeText(paragraph);
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "exitcodes.h"
 #include "handover.h"
@@ -12,6 +13,7 @@
 #include "places.h"
 #include "removal.h"
 #include "removallog.h"
+#include "uninstallerfate.h"
 
 // The viewer's in-use check works on the wide path: an installation moved
 // to a folder the code page cannot hold is checked as well.
@@ -36,15 +38,23 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
     static RemovalOutcome outcome;
     static RemovalOutcome rest;
     static char text[kOutcomeTextSize];
+    static RemovalOutcome told; // with what will stay of the uninstaller and its folder
+    static char why[kOutcomeTextSize];
     removeAllButTheUninstaller(folder, ownPath, &outcome);
-    int code = removalComplete(outcome) ? kRemoveExitRemoved : kRemoveExitFailed;
-    outcomeText(outcome, text, sizeof text);
+    memcpy(&told, &outcome, sizeof told);
+    foreseeTheUninstaller(folder, ownPath, &told, why, sizeof why);
+    int code = removalComplete(told) ? kRemoveExitRemoved : kRemoveExitFailed;
+    outcomeText(told, text, sizeof text);
     logText(text);
+    if (why[0] != '\0') {
+        logText(why);
+    }
     writeLog(code);
     tellResult(args.result, code);
 
     // The uninstaller that the user started has ended now, or will soon.
     waitForOriginal(args.waitFor);
+    letTheUninstallerGo();
     removeTheUninstaller(folder, ownPath, &rest);
     outcomeLists(rest, text, sizeof text);
     if (text[0] != '\0' && hasLogFile()) {

@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include <stdio.h>
+
 // Longest a sent message may wait for the program to answer (a busy machine
 // may keep a program from answering for some seconds).
 static const UINT kAnswerMs = 20000;
@@ -19,17 +21,42 @@ DrivenProgram::~DrivenProgram() {
     letGo(info);
 }
 
+// Wine, on a machine under load, now and then fails to start a process
+// before the program's own code has run: CreateProcess then fails with
+// ERROR_INTERNAL_ERROR, which Windows gives for no failure of a program. Only
+// that is tried once more, and said; a program that starts and then fails is
+// the program's failure and is never retried.
+bool startsAfterWinesHiccup(const std::function<bool()>& create, const std::string& what) {
+    if (create()) {
+        return true;
+    }
+    if (GetLastError() != ERROR_INTERNAL_ERROR) {
+        return false;
+    }
+    fprintf(stderr, "note: Wine could not start %s (error %d, before the program ran); trying once more\n",
+            what.c_str(), ERROR_INTERNAL_ERROR);
+    fflush(stderr);
+    Sleep(500);
+    return create();
+}
+
 bool DrivenProgram::start(const std::string& commandLine, const std::wstring& environment) {
     kill();
     letGo(info);
     failure.clear();
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
     std::wstring block = environment;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, block.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
-                        block.empty() ? nullptr : &block[0], nullptr, &startup, &info)) {
+    bool started = startsAfterWinesHiccup(
+        [&] {
+            std::vector<char> line(commandLine.begin(), commandLine.end());
+            line.push_back('\0');
+            STARTUPINFOA startup = {};
+            startup.cb = sizeof(startup);
+            return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE,
+                                  block.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT, block.empty() ? nullptr : &block[0],
+                                  nullptr, &startup, &info) != FALSE;
+        },
+        commandLine);
+    if (!started) {
         failure = "cannot start " + commandLine + ", error " + std::to_string(GetLastError());
         info = {};
         return false;
@@ -41,11 +68,17 @@ bool DrivenProgram::start(const std::wstring& commandLine) {
     kill();
     letGo(info);
     failure.clear();
-    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-    line.push_back(L'\0');
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    bool started = startsAfterWinesHiccup(
+        [&] {
+            std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+            line.push_back(L'\0');
+            STARTUPINFOW startup = {};
+            startup.cb = sizeof(startup);
+            return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                  &info) != FALSE;
+        },
+        "a wide command line");
+    if (!started) {
         failure = "cannot start a wide command line, error " + std::to_string(GetLastError());
         info = {};
         return false;

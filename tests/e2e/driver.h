@@ -59,6 +59,12 @@ struct DrivenProgram {
     bool waitForClose(HWND window, DWORD timeoutMs);
 };
 
+// Runs create (a CreateProcess call that sets the last error when it fails);
+// when Wine failed to start the process before it ran (ERROR_INTERNAL_ERROR,
+// under load), says so on the error output and runs it once more. Any other
+// failure is returned as it is.
+bool startsAfterWinesHiccup(const std::function<bool()>& create, const std::string& what);
+
 // Polls done every stepMs until it holds or timeoutMs has passed.
 bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs, DWORD stepMs = 50);
 // A visible top-level window of any program that match accepts (a program

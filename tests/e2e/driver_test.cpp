@@ -83,6 +83,38 @@ TEST(Driver, AWaitForAWindowEndsWhenTheProgramEnds) {
     EXPECT_NE(program.failure.find("exit code 3"), std::string::npos) << program.failure;
 }
 
+// Only Wine's failure to set up a process (error 1359, under load) is tried
+// once more; every other failure is the program's or the test's, as it is.
+TEST(Driver, TriesAStartOnceMoreOnlyWhenWineCouldNotSetUpTheProcess) {
+    struct Case {
+        DWORD firstError;
+        bool secondStarts;
+        bool started;
+        int tries;
+    } cases[] = {
+        {ERROR_INTERNAL_ERROR, true, true, 2},
+        {ERROR_INTERNAL_ERROR, false, false, 2},
+        {ERROR_FILE_NOT_FOUND, true, false, 1},
+        {ERROR_ACCESS_DENIED, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstError);
+        int tries = 0;
+        bool started = startsAfterWinesHiccup(
+            [&] {
+                tries++;
+                if (tries == 1 || !c.secondStarts) {
+                    SetLastError(c.firstError);
+                    return false;
+                }
+                return true;
+            },
+            "a stand-in");
+        EXPECT_EQ(started, c.started);
+        EXPECT_EQ(tries, c.tries);
+    }
+}
+
 TEST(Driver, CannotStartAMissingProgram) {
     DrivenProgram program;
     EXPECT_FALSE(program.start("Z:\\no\\such\\program.exe"));

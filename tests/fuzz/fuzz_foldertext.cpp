@@ -27,7 +27,8 @@ static bool refStartsWithDriveLetter(const std::string& t) {
 }
 
 // Windows' resolution of the names after "X:\": '/' is '\', empty names and
-// "." go, ".." takes back one name, trailing dots go unless the name is dots only.
+// "." go, ".." takes back one name, trailing dots go unless the name is dots only;
+// a text that ended in a separator keeps one after its last name.
 static std::string refNormalise(const std::string& t) {
     if (!refStartsWithDriveLetter(t)) {
         return t;
@@ -64,6 +65,9 @@ static std::string refNormalise(const std::string& t) {
     std::string out = t.substr(0, 3);
     for (size_t i = 0; i < names.size(); i++) {
         out += (i ? "\\" : "") + names[i];
+    }
+    if (!names.empty() && !rest.empty() && rest.back() == '\\') {
+        out += "\\";
     }
     return out;
 }

@@ -298,9 +298,13 @@ struct Unattended {
         setUnattended(false);
         setLogFile(L"");
     }
+    // As a run of the uninstaller: the log is opened at its start and
+    // closed at its end.
     int run(const std::wstring& folder, const std::wstring& ownPath) {
         setLogFile(args.logPath);
-        return runRemoval(folder.c_str(), ownPath.c_str(), args);
+        int code = runRemoval(folder.c_str(), ownPath.c_str(), args);
+        setLogFile(L"");
+        return code;
     }
 };
 

@@ -10,6 +10,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <list>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "cmdline.h"
 #include "driver.h"
+#include "evidence.h"
 #include "exitcodes.h"
 #include "helptext.h"
 #include "faults.h"
@@ -27,11 +29,14 @@
 #include "installerstate.h"
 #include "installtool.h"
 #include "linkfiles.h"
+#include "messages.h"
 #include "msgboxes.h"
 #include "oscalls.h"
 #include "override.h"
 #include "payload.h"
 #include "productlock.h"
+#include "removallog.h"
+#include "removalrun.h"
 #include "scratch.h"
 #include "winstate.h"
 
@@ -39,6 +44,8 @@ namespace {
 
 const char kCaption[] = "Orvel View Demo Uninstall";
 const DWORD kBoundMs = 60 * 1000; // a bound for waiting, never a measure
+// The suite's own bound, before the test command's (tests/CMakeLists.txt).
+const DWORD kSuiteLimitMs = 540 * 1000;
 
 bool isUninstallBox(HWND w) {
     return isMessageBox(w) && windowText(w) == kCaption;
@@ -63,16 +70,68 @@ std::wstring environmentWithTemp(const std::wstring& temp) {
     return env; // the string's own zero ends the block
 }
 
-// The program's exit code, or -1 when it did not end within the bound.
+// The running test's name, for the evidence of a wait that ran out.
+std::string testName() {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "outside-a-test";
+    for (char& c : name) {
+        if (c == '/') {
+            c = '-';
+        }
+    }
+    return name;
+}
+
+// A wait that ran out: the picture of the display, the programs and the
+// run's logs are saved before the programs are killed; says where.
+std::string evidence(const std::string& what) {
+    return "; evidence in " + saveEvidence(testName() + "-" + what);
+}
+
+// The program's exit code, once it has ended; -1 (with evidence saved) when
+// it did not end within the bound. A box it shows instead of ending (an error
+// it tells the user of, which nobody answers) fails the test at once with its
+// text, and is answered. A box that shows already (one just answered, still
+// closing) is not one.
 long exitOf(DrivenProgram& program) {
+    std::vector<HWND> answered = program.visibleWindows(isUninstallBox);
+    HWND box = nullptr;
+    waitUntil(
+        [&] {
+            box = nullptr;
+            for (HWND w : program.visibleWindows(isUninstallBox)) {
+                if (std::find(answered.begin(), answered.end(), w) == answered.end()) {
+                    box = w;
+                }
+            }
+            return box || !program.running();
+        },
+        kBoundMs);
+    if (box) {
+        ADD_FAILURE() << "instead of ending, the program shows: " << readMessageBox(box).text;
+        pressOk(box);
+    } else if (program.running()) {
+        ADD_FAILURE() << "the program did not end" << evidence("no-end");
+    }
     DWORD code = 0;
-    return program.waitForExit(kBoundMs, &code) ? (long)code : -1;
+    return program.waitForExit(box ? kBoundMs : 0, &code) ? (long)code : -1;
 }
 
 // The uninstaller's box of program, once it shows; null (and the program
-// killed) when none showed within the bound.
+// killed, with evidence saved) when none showed within the bound.
 HWND boxOf(DrivenProgram& program) {
-    return program.waitForWindow(isUninstallBox, "box \"" + std::string(kCaption) + "\"", kBoundMs);
+    HWND box = nullptr;
+    waitUntil(
+        [&] {
+            std::vector<HWND> boxes = program.visibleWindows(isUninstallBox);
+            box = boxes.empty() ? nullptr : boxes[0];
+            return box || !program.running();
+        },
+        kBoundMs);
+    if (!box && program.running()) {
+        ADD_FAILURE() << "no box of the uninstaller" << evidence("no-box");
+    }
+    return box ? box : program.waitForWindow(isUninstallBox, "box \"" + std::string(kCaption) + "\"", 0);
 }
 
 // After a button of box was pressed: the next box of program, once box has
@@ -155,7 +214,20 @@ struct UninstallTest : testing::Test {
     std::list<DrivenProgram> programs; // ours, ended at the end if still running
     std::set<std::string> copiesBefore = temporaryCopies();
 
+    // Each run the fixture starts writes a log of its own there, unless its
+    // command names one: a run that hangs leaves it with the evidence.
+    std::string logFolder = freshScratchPath("uninst-logs");
+
     void SetUp() override {
+        static bool watching = false;
+        if (!watching) {
+            // Before the test command's own limit for the suite.
+            watchSuite(kSuiteLimitMs);
+            watching = true;
+        }
+        setEvidenceFolder(wineHostPath(OV_EVIDENCE_DIR));
+        forgetEvidenceLogs();
+        ASSERT_TRUE(CreateDirectoryA(logFolder.c_str(), nullptr));
         removeInstallationTraces();
         installTool.asAdmin = 0;
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
@@ -182,6 +254,8 @@ struct UninstallTest : testing::Test {
         programs.clear();
         removeInstallationTraces();
         removeTree(root);
+        forgetEvidenceLogs();
+        removeTree(logFolder);
     }
 
     // Starts a command line as the system would, with TEMP and TMP set to
@@ -189,8 +263,21 @@ struct UninstallTest : testing::Test {
     DrivenProgram& start(const std::string& commandLine, const std::wstring& temp = L"") {
         programs.emplace_back();
         DrivenProgram& program = programs.back();
-        EXPECT_TRUE(program.start(commandLine, temp.empty() ? L"" : environmentWithTemp(temp))) << program.failure;
+        EXPECT_TRUE(program.start(withLog(commandLine), temp.empty() ? L"" : environmentWithTemp(temp)))
+            << program.failure;
         return program;
+    }
+
+    // An uninstaller's command line with a log of its own, unless it names
+    // one; any other program's as it is.
+    int runs = 0;
+    std::string withLog(const std::string& commandLine) {
+        if (!contains(commandLine, "ovremove.exe") || contains(commandLine, "/LOG=")) {
+            return commandLine;
+        }
+        std::string log = logFolder + "\\run" + std::to_string(++runs) + ".log";
+        noteEvidenceLog(log);
+        return commandLine + " \"/LOG=" + log + "\"";
     }
 
     static bool waitUntilNoCopyIn(const std::wstring& folder) {
@@ -257,7 +344,7 @@ struct UninstallTest : testing::Test {
         *exitCode = -1;
         HWND box = waitForAnyWindow(isUninstallBox, kBoundMs);
         if (!box) {
-            ADD_FAILURE() << "no report of the removal";
+            ADD_FAILURE() << "no report of the removal" << evidence("no-report");
             return "";
         }
         programs.emplace_back();
@@ -865,17 +952,27 @@ TEST_F(UninstallTest, AsksToCloseTheRunningViewerBeforeRemovingAnything) {
     ASSERT_TRUE(fileInUse(viewerPath.c_str()));
 
     // Cancel ends as declined, with nothing copied or removed: in the
-    // uninstaller the user starts (after its question) and in the copy it
-    // hands over to, since the viewer may be started again in between.
-    std::string copy = tempFolder() + "ovremove-inuse-0.exe";
-    ASSERT_TRUE(CopyFileA((target + "\\ovremove.exe").c_str(), copy.c_str(), FALSE));
+    // uninstaller the user starts (after its question) and in the removal
+    // that its copy runs, since the viewer may be started again in between.
+    const std::string running = "Orvel View Demo is running: its file\n" + viewerPath +
+                                "\nis in use and cannot be removed.\n\nPlease close Orvel View Demo, then press Retry.";
+    {
+        MessageBoxRecorder boxes; // answers neither Retry nor Cancel: as Cancel
+        RemovalArgs handedOver = {};
+        std::wstring wideTarget(target.begin(), target.end());
+        std::wstring copy = wideTarget + L"\\ovremove.exe";
+        EXPECT_EQ(runRemoval(wideTarget.c_str(), copy.c_str(), handedOver), 1602);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, running);
+        EXPECT_EQ(boxes.boxes[0].type & MB_TYPEMASK, (UINT)MB_RETRYCANCEL);
+        expectInstallationWhole();
+    }
     struct Start {
         const char* who;
         std::string command;
         bool asksFirst;
     } starts[] = {
         {"the uninstaller", uninstallCommand(), true},
-        {"its copy", "\"" + copy + "\" /removefrom \"" + target + "\"", false},
     };
     for (const Start& s : starts) {
         DrivenProgram& uninstaller = start(s.command);
@@ -887,10 +984,7 @@ TEST_F(UninstallTest, AsksToCloseTheRunningViewerBeforeRemovingAnything) {
             box = nextBox(uninstaller, box);
             ASSERT_NE(box, nullptr) << s.who;
         }
-        std::string text = readMessageBox(box).text;
-        EXPECT_EQ(text, "Orvel View Demo is running: its file\n" + viewerPath +
-                            "\nis in use and cannot be removed.\n\nPlease close Orvel View Demo, then press Retry.")
-            << s.who;
+        EXPECT_EQ(readMessageBox(box).text, running) << s.who;
         EXPECT_TRUE(control(box, IDRETRY) && control(box, IDCANCEL)) << s.who;
         pressButton(box, IDCANCEL);
         EXPECT_EQ(exitOf(uninstaller), 1602) << s.who;
@@ -1267,7 +1361,14 @@ TEST(UninstallerCommandLine, BuildsQuotedCommandsOrNone) {
                                      L"\" /removefrom \"S:\\Orvel App\" /waitfor 124 /result 7 /S /LOG=\"C:\\my "
                                      L"logs\\r.log\"");
     RemovalArgs back;
+    args.logHandle = 316;
+    ASSERT_TRUE(buildCopyCommand(out, 512, copy, args));
     EXPECT_EQ(parseCommandLine(out, &back), kCopyStart);
+    EXPECT_EQ(back.logHandle, 316u);
+    args.logHandle = 0;
+    ASSERT_TRUE(buildCopyCommand(out, 512, copy, args));
+    EXPECT_EQ(parseCommandLine(out, &back), kCopyStart);
+    EXPECT_EQ(back.logHandle, 0u);
     EXPECT_EQ(std::wstring(back.folder), L"S:\\Orvel App");
     EXPECT_EQ(back.waitFor, 124u);
     EXPECT_EQ(back.result, 7u);
@@ -1417,15 +1518,26 @@ HANDLE WINAPI failTheHold(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_AT
     return osDefaults.createFileW(path, access, share, sa, disposition, flags, templ);
 }
 
+// The copy a wait gave up on is stopped: here the "copy" may be this test
+// itself, which must not be.
+std::vector<UINT> stopsSeen;
+BOOL WINAPI recordStop(HANDLE, UINT code) {
+    stopsSeen.push_back(code);
+    return TRUE;
+}
+
 struct HandOverTest : testing::Test {
+    Override<decltype(os.terminateProcess)> stops{os.terminateProcess, recordStop};
     std::string root = freshScratchPath("handover");
     std::wstring own;
     std::string ownBytes = std::string("MZ the uninstaller's bytes ") + std::string(100000, 'x');
     RemovalArgs request = {};
     MessageBoxRecorder boxes;
+    std::set<std::string> copiesBeforeTest = temporaryCopies();
 
     void SetUp() override {
         seen = HandOverSeen();
+        stopsSeen.clear();
         ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
         writeFile(root + "\\ovremove.exe", ownBytes);
         own = std::wstring(root.begin(), root.end()) + L"\\ovremove.exe";
@@ -1507,8 +1619,11 @@ namespace {
 // everything.
 int startsSeen;
 BOOL WINAPI startAsTheCopy(LPCWSTR app, LPWSTR command, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL inherit,
-                           DWORD, LPVOID, LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION pi) {
+                           DWORD flags, LPVOID, LPCWSTR, LPSTARTUPINFOW si, LPPROCESS_INFORMATION pi) {
     startsSeen++;
+    // Exactly the handles it is given, and none of this process's output.
+    EXPECT_TRUE(flags & EXTENDED_STARTUPINFO_PRESENT);
+    EXPECT_TRUE((si->dwFlags & STARTF_USESTDHANDLES) && !si->hStdInput && !si->hStdOutput && !si->hStdError);
     HANDLE w = CreateFileW(app, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
     EXPECT_EQ(w, INVALID_HANDLE_VALUE) << "the copy is not held";
@@ -1530,6 +1645,69 @@ BOOL WINAPI startAsTheCopy(LPCWSTR app, LPWSTR command, LPSECURITY_ATTRIBUTES, L
 }
 
 } // namespace
+
+namespace {
+
+// The copy's start fails first with failedWith, then (unless always) starts.
+DWORD failedWith;
+bool failsAlways;
+int startsTried;
+BOOL WINAPI startAfterAFailure(LPCWSTR app, LPWSTR command, LPSECURITY_ATTRIBUTES pa, LPSECURITY_ATTRIBUTES ta,
+                               BOOL inherit, DWORD flags, LPVOID env, LPCWSTR dir, LPSTARTUPINFOW si,
+                               LPPROCESS_INFORMATION pi) {
+    if (++startsTried == 1 || failsAlways) {
+        SetLastError(failedWith);
+        return FALSE;
+    }
+    return startAsTheCopy(app, command, pa, ta, inherit, flags, env, dir, si, pi);
+}
+
+} // namespace
+
+// A start that failed before the copy ran, for a reason that passes (Wine
+// under load, a scanner that still reads the program just written), is tried
+// once more; any other failure, or a second one, tells the user with its
+// code.
+TEST_F(HandOverTest, AStartThatFailedForAPassingReasonIsTriedOnceMore) {
+    Override<decltype(os.createProcessW)> p{os.createProcessW, startAfterAFailure};
+    struct Case {
+        DWORD error;
+        bool always;
+        int code;
+        int tries;
+    } cases[] = {
+        {ERROR_INTERNAL_ERROR, false, kRemoveExitRemoved, 2},
+        {ERROR_SHARING_VIOLATION, false, kRemoveExitRemoved, 2},
+        {ERROR_INTERNAL_ERROR, true, kRemoveExitFailed, 2},
+        {ERROR_ACCESS_DENIED, false, kRemoveExitFailed, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.error) + (c.always ? ", always" : ", once"));
+        failedWith = c.error;
+        failsAlways = c.always;
+        startsTried = 0;
+        startsSeen = 0;
+        boxes.boxes.clear();
+        bool told = false;
+        EXPECT_EQ(handOver(&told), c.code);
+        EXPECT_EQ(startsTried, c.tries);
+        if (c.code == kRemoveExitRemoved) {
+            EXPECT_TRUE(told);
+            EXPECT_TRUE(boxes.boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text.rfind("Cannot start the removal: the uninstaller could not be started", 0),
+                      0u);
+            EXPECT_TRUE(contains(boxes.boxes[0].text, "(error " + std::to_string(c.error) + ")"))
+                << boxes.boxes[0].text;
+        }
+        for (const std::string& name : temporaryCopies()) {
+            if (!copiesBeforeTest.count(name)) {
+                removeTree(tempFolder() + name);
+            }
+        }
+    }
+}
 
 // Every platform call of the hand-over failing in turn: it ends with the
 // copy telling its code, or with 1603 and one of its messages, and never
@@ -1557,7 +1735,8 @@ TEST_F(HandOverTest, EveryCallFailingInTurnIsHandled) {
     cleanUp();
     const int k = (int)calls.size();
     ASSERT_GT(k, 0);
-    const char* messages[] = {"Cannot start the removal: ", "The removal ended without telling whether it succeeded."};
+    const char* messages[] = {"Cannot start the removal: ", "The removal ended without telling whether it succeeded.",
+                              "The removal did not finish: "};
     int handedOver = 0;
     for (int n = 1; n <= k; n++) {
         SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(k) + " fails: " + calls[n - 1]);
@@ -1580,7 +1759,8 @@ TEST_F(HandOverTest, EveryCallFailingInTurnIsHandled) {
             EXPECT_FALSE(told);
             ASSERT_EQ(boxes.boxes.size(), 1u);
             const std::string& text = boxes.boxes[0].text;
-            EXPECT_TRUE(text.rfind(messages[0], 0) == 0 || text == messages[1]) << text;
+            EXPECT_TRUE(text.rfind(messages[0], 0) == 0 || text == messages[1] || text.rfind(messages[2], 0) == 0)
+                << text;
             if (startsSeen == 0) {
                 EXPECT_EQ(temporaryCopies(), before) << "a copy that never started is left";
             }
@@ -1641,4 +1821,355 @@ TEST(CopyCleanUp, DeletesAtRestartOnlyWhenTheCleanUpCannotStart) {
             EXPECT_EQ(restartDeletions[0].second, (DWORD)MOVEFILE_DELAY_UNTIL_REBOOT);
         }
     }
+}
+
+// ---- a copy that never tells ----
+
+namespace {
+
+// The hand-over's wait for its copy: the bound it asked for and what ended
+// it. The bound itself is cut to a few seconds here.
+struct SeenWait {
+    DWORD bound = 0;
+    DWORD woke = 0;
+    HANDLE process = nullptr; // the copy's, to see how it ended
+} lastWait;
+const DWORD kShortBoundMs = 3000;
+
+DWORD WINAPI shortWait(DWORD count, const HANDLE* handles, BOOL all, DWORD bound) {
+    lastWait.bound = bound;
+    if (count == 2 && !lastWait.process) {
+        DuplicateHandle(GetCurrentProcess(), handles[1], GetCurrentProcess(), &lastWait.process,
+                        SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 0);
+    }
+    lastWait.woke = WaitForMultipleObjects(count, handles, all, bound < kShortBoundMs ? bound : kShortBoundMs);
+    return lastWait.woke;
+}
+
+struct StuckCopyTest : testing::Test {
+    std::string root = freshScratchPath("stuckcopy");
+    std::string log = root + "\\remove.log";
+    std::set<std::string> before = temporaryCopies();
+    void SetUp() override { ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr)); }
+    void TearDown() override {
+        setLogFile(L"");
+        setUnattended(false);
+        for (const std::string& name : temporaryCopies()) {
+            if (!before.count(name)) {
+                waitUntil([&] { return removeTree(tempFolder() + name); }, kBoundMs);
+            }
+        }
+        removeTree(root);
+    }
+};
+
+} // namespace
+
+// The copy (here a stand-in, copied and started as the copy is) hangs, or
+// crashes before it tells: the uninstaller waits for its word and for its
+// end at once, for two minutes at most. A crash ends the wait at once; a copy
+// that hangs is stopped when the bound runs out. Either way 1603, with its
+// own message in a box (answered here) or, unattended, only in the log.
+TEST_F(StuckCopyTest, ACopyThatHangsIsStoppedAndOneThatCrashesEndsTheWait) {
+    NoCrashDialog noCrashDialog; // as on a machine where nobody is asked
+    const std::string notFinished =
+        "The removal did not finish: it did not tell within two minutes whether it succeeded, and was stopped.\n\n"
+        "Parts of Orvel View Demo may be left. Run the uninstaller again to remove them.";
+    const std::string silent = "The removal ended without telling whether it succeeded.";
+    struct Case {
+        const char* trouble; // the stand-in's folder name says what it does
+        bool quiet;
+        const std::string* message;
+        bool timesOut;
+        DWORD copysExit;
+    } cases[] = {
+        {"hangs", false, &notFinished, true, (DWORD)kRemoveExitFailed},
+        {"hangs", true, &notFinished, true, (DWORD)kRemoveExitFailed},
+        {"crashes", false, &silent, false, (DWORD)EXCEPTION_ACCESS_VIOLATION},
+        {"crashes", true, &silent, false, (DWORD)EXCEPTION_ACCESS_VIOLATION},
+    };
+    std::string stuck = wineHostPath(OV_STUCK_COPY);
+    std::wstring stuckCopy(stuck.begin(), stuck.end());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.trouble) + (c.quiet ? ", unattended" : ", with boxes"));
+        lastWait = SeenWait();
+        MessageBoxRecorder boxes;
+        setUnattended(c.quiet);
+        std::wstring wideLog(log.begin(), log.end());
+        setLogFile(wideLog.c_str());
+        RemovalArgs request = {};
+        request.quiet = c.quiet;
+        std::wstring folder = L"S:\\stuckcopy\\" + std::wstring(c.trouble, c.trouble + strlen(c.trouble));
+        bool told = true;
+        int code = -1;
+        {
+            Override<decltype(os.waitForMultipleObjects)> w{os.waitForMultipleObjects, shortWait};
+            code = handOverToCopy(stuckCopy.c_str(), folder.c_str(), request, &told);
+        }
+        endWith(code); // as the uninstaller ends
+        setLogFile(L"");
+        setUnattended(false);
+
+        EXPECT_EQ(code, kRemoveExitFailed);
+        EXPECT_FALSE(told);
+        EXPECT_EQ(lastWait.bound, 2u * 60 * 1000) << "the bound of the wait for the copy's word";
+        EXPECT_EQ(lastWait.woke == WAIT_TIMEOUT, c.timesOut) << lastWait.woke;
+        ASSERT_NE(lastWait.process, nullptr);
+        EXPECT_EQ(WaitForSingleObject(lastWait.process, kBoundMs), WAIT_OBJECT_0) << "the copy still runs";
+        DWORD copysExit = 0;
+        GetExitCodeProcess(lastWait.process, &copysExit);
+        EXPECT_EQ(copysExit, c.copysExit) << std::hex << copysExit;
+        CloseHandle(lastWait.process);
+        if (c.quiet) {
+            EXPECT_TRUE(boxes.boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, *c.message);
+        }
+        std::string expected = *c.message + "\n\nExit code: 1603\n";
+        std::string withLineEnds;
+        for (char ch : expected) {
+            withLineEnds += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        }
+        EXPECT_EQ(logText(log), withLineEnds);
+    }
+}
+
+// The log is opened once and held for the whole run: nobody can put another
+// file in its place between what is written first and what comes last.
+TEST(RemovalLog, OneHandleFromStartToEnd) {
+    std::string root = freshScratchPath("removallog");
+    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
+    std::string log = root + "\\remove.log";
+    writeFile(log, "an older log, longer than the new one will be\r\n");
+    std::wstring wideLog(log.begin(), log.end());
+    setLogFile(wideLog.c_str());
+    EXPECT_TRUE(hasLogFile());
+    EXPECT_FALSE(DeleteFileA(log.c_str()));
+    EXPECT_FALSE(MoveFileA(log.c_str(), (root + "\\moved.log").c_str()));
+    logText("Orvel View Demo has been removed.");
+    EXPECT_TRUE(writeLog(0));
+    EXPECT_TRUE(appendToLog("Once the uninstaller had ended:\nRemoved:\nS:\\a"));
+    setLogFile(L"");
+    EXPECT_EQ(readFile(log), "\xEF\xBB\xBFOrvel View Demo has been removed.\r\n\r\nExit code: 0\r\n\r\nOnce the "
+                             "uninstaller had ended:\r\nRemoved:\r\nS:\\a\r\n");
+    removeTree(root);
+}
+
+// ---- what the uninstaller hands over, seen from outside ----
+
+namespace {
+
+// Starts commandLine as program, inheriting this process's inheritable
+// handles (the only way to give a program a handle), with output as its
+// standard output and error when given.
+bool startInheriting(DrivenProgram& program, const std::string& commandLine, HANDLE output) {
+    return startsAfterWinesHiccup(
+        [&] {
+            std::vector<char> line(commandLine.begin(), commandLine.end());
+            line.push_back('\0');
+            STARTUPINFOA startup = {};
+            startup.cb = sizeof startup;
+            if (output) {
+                startup.dwFlags = STARTF_USESTDHANDLES;
+                startup.hStdOutput = output;
+                startup.hStdError = output;
+            }
+            return CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                  &program.info) != FALSE;
+        },
+        commandLine);
+}
+
+// A pipe whose writing end a started program inherits.
+bool inheritablePipe(HANDLE* readEnd, HANDLE* writeEnd) {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    if (!CreatePipe(readEnd, writeEnd, &sa, 0)) {
+        return false;
+    }
+    SetHandleInformation(*readEnd, HANDLE_FLAG_INHERIT, 0);
+    return true;
+}
+
+} // namespace
+
+// A tool that reads the uninstaller's output to its end (PowerShell's
+// Out-Null, .NET's ReadToEnd, Python's capture_output) is done when the
+// uninstaller ends: neither its copy, which still runs then, nor the copy's
+// clean-up holds the output. With boxes and unattended.
+TEST_F(UninstallTest, AToolReadingItsOutputIsDoneWhenTheUninstallerEnds) {
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "unattended" : "with boxes");
+        if (quiet) {
+            snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
+            ASSERT_EQ(runInstallation(), 0);
+        }
+        HANDLE readEnd = nullptr;
+        HANDLE writeEnd = nullptr;
+        ASSERT_TRUE(inheritablePipe(&readEnd, &writeEnd));
+        programs.emplace_back();
+        DrivenProgram& uninstaller = programs.back();
+        std::string command = withLog(uninstallCommand() + (quiet ? " /S" : ""));
+        bool started = startInheriting(uninstaller, command, writeEnd);
+        CloseHandle(writeEnd);
+        ASSERT_TRUE(started) << command << ": error " << GetLastError();
+        if (!quiet) {
+            HWND question = boxOf(uninstaller);
+            ASSERT_NE(question, nullptr);
+            pressButton(question, IDYES);
+        }
+        EXPECT_EQ(exitOf(uninstaller), 0);
+        // Whoever still held the writing end would keep the pipe open.
+        DWORD waiting = 0;
+        BOOL open = PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr);
+        DWORD why = GetLastError();
+        EXPECT_TRUE(!open && why == ERROR_BROKEN_PIPE) << "a program that the uninstaller started holds its output";
+        CloseHandle(readEnd);
+        if (!quiet) {
+            long copyExit = -1;
+            std::string report = finalReport(&copyExit); // the copy ran all the while
+            EXPECT_EQ(copyExit, 0) << report;
+        }
+        // The uninstaller's own file goes once it has ended.
+        EXPECT_TRUE(waitUntil([&] { return !fileExists(target + "\\ovremove.exe"); }, kBoundMs));
+        expectInstallationGone();
+        EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
+    }
+}
+
+// The exit code tells the whole removal: before the copy tells it, it finds
+// out whether the uninstaller's own file and folder will go once the
+// uninstaller has ended. When they will not, unattended removal ends with
+// 1603 and the log says why; all the rest is removed all the same.
+TEST_F(UninstallTest, QuietRemovalSaysSoWhenItsOwnFileOrFolderWillStay) {
+    const std::string uninstaller = target + "\\ovremove.exe";
+    std::string stuck = wineHostPath(OV_STUCK_COPY);
+    struct Case {
+        const char* name;
+        std::string why; // after "Will stay when the uninstaller has ended:"
+    } cases[] = {
+        // Held open by a reader that does not let it be deleted.
+        {"held", uninstaller + ": another program holds it open and does not let it be deleted"},
+        // The current folder of another program.
+        {"in use", target + ": another program holds it open and does not let it be deleted"},
+        // A record of the folders made too long to read.
+        {"record", target + ": the record of the folders that the installation made could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) {
+            snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", target.c_str());
+            ASSERT_EQ(runInstallation(), 0);
+        }
+        HANDLE holder = INVALID_HANDLE_VALUE;
+        DrivenProgram user;
+        if (std::string(c.name) == "held") {
+            holder = CreateFileA(uninstaller.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                 nullptr);
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        } else if (std::string(c.name) == "in use") {
+            // A program (the stand-in copy, which waits) started in the folder.
+            std::string line = "\"" + stuck + "\" /removefrom \"S:\\x\\hangs\"";
+            bool started = startsAfterWinesHiccup(
+                [&] {
+                    std::vector<char> text(line.begin(), line.end());
+                    text.push_back('\0');
+                    STARTUPINFOA startup = {};
+                    startup.cb = sizeof startup;
+                    return CreateProcessA(nullptr, text.data(), nullptr, nullptr, FALSE, 0, nullptr, target.c_str(),
+                                          &startup, &user.info) != FALSE;
+                },
+                line);
+            ASSERT_TRUE(started) << GetLastError();
+        } else {
+            HKEY key;
+            ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+            std::string tooLong(6000, 'x');
+            RegSetValueExA(key, "CreatedFolders", 0, REG_SZ, (const BYTE*)tooLong.c_str(), (DWORD)tooLong.size() + 1);
+            RegCloseKey(key);
+        }
+        std::string log = logFolder + "\\" + c.name + ".log";
+        noteEvidenceLog(log);
+        DrivenProgram& quiet = start(uninstallCommand() + " /S \"/LOG=" + log + "\"");
+        EXPECT_EQ(exitOf(quiet), 1603);
+        std::string text = logText(log);
+        EXPECT_EQ(text.rfind("Orvel View Demo could not be removed completely.\r\n", 0), 0u) << text;
+        EXPECT_TRUE(contains(text, "\r\n\r\nWill stay when the uninstaller has ended:\r\n" + c.why +
+                                       "\r\n\r\nExit code: 1603\r\n"))
+            << text;
+        EXPECT_FALSE(fileExists(target + "\\oview.exe"));
+        EXPECT_FALSE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+        EXPECT_FALSE(fileExists(userDesktopLink()));
+        EXPECT_TRUE(noUninstallBoxShows());
+        EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
+        if (holder != INVALID_HANDLE_VALUE) {
+            CloseHandle(holder);
+        }
+        user.kill();
+        removeTree(uninstaller); // what stayed, for the next case
+    }
+}
+
+// The copy's switches work only in a real hand-over: typed by hand, or given
+// handles that are not of the uninstaller of that folder and a pipe, the
+// program removes nothing, takes no lock and says so; its file stays.
+TEST_F(UninstallTest, TheCopysSwitchesRemoveNothingOutsideAHandOver) {
+    HANDLE self = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self,
+                                SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0));
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ASSERT_TRUE(inheritablePipe(&readEnd, &writeEnd));
+    std::string handles = "/waitfor " + std::to_string((uintptr_t)self) + " /result " +
+                          std::to_string((uintptr_t)writeEnd);
+    struct Case {
+        const char* what;
+        std::string handles;
+        bool quiet;
+    } cases[] = {
+        {"typed by hand", "/waitfor 0 /result 0", true},
+        {"numbers of no handle", "/waitfor 4 /result 8", true},
+        {"another program's process and a real pipe", handles, true},
+        {"typed by hand, with boxes", "/waitfor 0 /result 0", false},
+    };
+    const std::string refusal = "This is the uninstaller's temporary copy, which removes Orvel View Demo only when "
+                                "the uninstaller in the installation's folder hands the removal over to it. Nothing "
+                                "was removed.\n\nTo remove Orvel View Demo, use the list of installed programs.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string log = logFolder + "\\copy-" + std::to_string(&c - cases) + ".log";
+        noteEvidenceLog(log);
+        std::string command = "\"" + target + "\\ovremove.exe\" /removefrom \"" + target + "\" " + c.handles +
+                              (c.quiet ? " /S" : "") + " \"/LOG=" + log + "\"";
+        programs.emplace_back();
+        DrivenProgram& copy = programs.back();
+        ASSERT_TRUE(startInheriting(copy, command, nullptr)) << GetLastError();
+        if (!c.quiet) {
+            HWND box = boxOf(copy);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(readMessageBox(box).text, refusal);
+            pressOk(box);
+        }
+        EXPECT_EQ(exitOf(copy), 1603);
+        std::string expected = refusal + "\n\nExit code: 1603\n";
+        std::string withLineEnds;
+        for (char ch : expected) {
+            withLineEnds += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        }
+        EXPECT_EQ(logText(log), withLineEnds);
+        expectInstallationWhole();
+        EXPECT_TRUE(noUninstallBoxShows());
+    }
+    CloseHandle(writeEnd);
+    DWORD got = 0;
+    int code = 0;
+    EXPECT_FALSE(ReadFile(readEnd, &code, sizeof code, &got, nullptr) && got > 0) << "the refused copy told " << code;
+    CloseHandle(readEnd);
+    CloseHandle(self);
+    // No lock was left behind: the real removal runs.
+    long copyExit = -1;
+    std::string report = uninstall(&copyExit);
+    EXPECT_EQ(copyExit, 0) << report;
+    expectInstallationGone();
+    EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }

@@ -120,3 +120,33 @@ HiddenExtensions::~HiddenExtensions() {
     }
     RegCloseKey(key);
 }
+
+static const char kWineDebugger[] = "Software\\Wine\\WineDbg";
+
+NoCrashDialog::NoCrashDialog() {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kWineDebugger, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    DWORD size = sizeof saved;
+    DWORD type = 0;
+    hadValue = RegQueryValueExA(key, "ShowCrashDialog", nullptr, &type, (BYTE*)&saved, &size) == ERROR_SUCCESS &&
+               type == REG_DWORD;
+    DWORD off = 0;
+    RegSetValueExA(key, "ShowCrashDialog", 0, REG_DWORD, (const BYTE*)&off, sizeof off);
+    RegCloseKey(key);
+}
+
+NoCrashDialog::~NoCrashDialog() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kWineDebugger, 0, KEY_WRITE, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    if (hadValue) {
+        RegSetValueExA(key, "ShowCrashDialog", 0, REG_DWORD, (const BYTE*)&saved, sizeof saved);
+    } else {
+        RegDeleteValueA(key, "ShowCrashDialog");
+    }
+    RegCloseKey(key);
+}

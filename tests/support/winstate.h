@@ -38,3 +38,16 @@ struct HiddenExtensions {
     HiddenExtensions(const HiddenExtensions&) = delete;
     HiddenExtensions& operator=(const HiddenExtensions&) = delete;
 };
+
+// For its life, a program of this Wine that crashes ends at once with its
+// exception code, as on a machine where nobody is asked (Wine's crash dialog
+// off: HKCU\Software\Wine\WineDbg, ShowCrashDialog = 0); Wine's debugger
+// reads the value when a program crashes.
+struct NoCrashDialog {
+    DWORD saved = 0;
+    bool hadValue = false;
+    NoCrashDialog();
+    ~NoCrashDialog();
+    NoCrashDialog(const NoCrashDialog&) = delete;
+    NoCrashDialog& operator=(const NoCrashDialog&) = delete;
+};

@@ -1,0 +1,155 @@
+#include "uninstallerfate.h"
+
+#include <windows.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "folderid.h"
+#include "oscalls.h"
+#include "ownership.h"
+#include "places.h"
+#include "productnames.h"
+
+static const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+static HANDLE heldFile = INVALID_HANDLE_VALUE;
+static HANDLE heldFolder = INVALID_HANDLE_VALUE;
+
+static bool gone(DWORD err) {
+    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+}
+
+// "path: reason" as a line of why.
+static void sayWhy(char* why, int size, const wchar_t* path, const char* reason) {
+    char shown[kNarrowPathSize];
+    displayText(path, shown, sizeof shown);
+    size_t have = strlen(why);
+    if (have == 0) {
+        snprintf(why, (size_t)size, "Will stay when the uninstaller has ended:");
+        have = strlen(why);
+    }
+    snprintf(why + have, (size_t)size - have, "\n%s: %s", shown, reason);
+}
+
+static const char* openFailure(DWORD err) {
+    return err == ERROR_SHARING_VIOLATION ? "another program holds it open and does not let it be deleted"
+                                          : "it may not be deleted";
+}
+
+// Opens path for deletion, sharing everything (a folder with its own
+// handle, never through a link); true when it will be deletable, else
+// *err says why not.
+static bool holdForDeletion(const wchar_t* path, bool folder, HANDLE* held, DWORD* err) {
+    DWORD flags = folder ? FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL;
+    *held = os.createFileW(path, DELETE, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    *err = *held == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    return *held != INVALID_HANDLE_VALUE;
+}
+
+// Whether folder holds anything but the file named keep: kYes, kNo, or
+// kCannotTellAnswer when it cannot be listed.
+static Answer holdsOtherFiles(const wchar_t* folder, const wchar_t* keep) {
+    wchar_t pattern[kPathSize];
+    if (!joinPath(pattern, kPathSize, folder, L"*")) {
+        return kCannotTellAnswer;
+    }
+    WIN32_FIND_DATAW fd;
+    HANDLE find = os.findFirstFileW(pattern, &fd);
+    if (find == INVALID_HANDLE_VALUE) {
+        return kCannotTellAnswer;
+    }
+    Answer others = kNo;
+    do {
+        const wchar_t* name = fd.cFileName;
+        if (wcscmp(name, L".") != 0 && wcscmp(name, L"..") != 0 && !sameName(name, keep)) {
+            others = kYes;
+        }
+    } while (others == kNo && os.findNextFileW(find, &fd));
+    if (others == kNo && GetLastError() != ERROR_NO_MORE_FILES) {
+        others = kCannotTellAnswer;
+    }
+    FindClose(find);
+    return others;
+}
+
+// Whether the record's list (innermost first, separated) names folder.
+static bool listNames(const wchar_t* list, const wchar_t* folder) {
+    size_t want = wcslen(folder);
+    for (const wchar_t* item = list; *item;) {
+        const wchar_t* end = wcschr(item, (wchar_t)OV_CREATED_FOLDERS_SEPARATOR);
+        size_t len = end ? (size_t)(end - item) : wcslen(item);
+        if (len == want && CompareStringOrdinal(item, (int)len, folder, (int)want, TRUE) == CSTR_EQUAL) {
+            return true;
+        }
+        item = end ? end + 1 : item + len;
+    }
+    return false;
+}
+
+void foreseeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out, char* why, int size) {
+    letTheUninstallerGo();
+    why[0] = '\0';
+    wchar_t uninstaller[kPathSize];
+    if (folder[0] == L'\0' || !joinPath(uninstaller, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME))) {
+        return;
+    }
+    bool fileStays = false;
+    DWORD err = 0;
+    if (!sameName(uninstaller, ownPath) && pathMayExist(uninstaller)) {
+        switch (uninstallerOwnership(uninstaller, ownPath)) {
+        case kOurs:
+            if (!holdForDeletion(uninstaller, false, &heldFile, &err) && !gone(err)) {
+                fileStays = true;
+                addItem(&out->failed, uninstaller);
+                sayWhy(why, size, uninstaller, openFailure(err));
+            }
+            break;
+        case kCannotTell:
+            fileStays = true;
+            addItem(&out->unexamined, uninstaller);
+            sayWhy(why, size, uninstaller, "it could not be read to tell whether it is ours");
+            break;
+        default:
+            fileStays = true; // not ours: it stays, and so does its folder, as they should
+            break;
+        }
+    }
+    bool unreadable = false;
+    const wchar_t* planned = plannedFolders(&unreadable);
+    if (unreadable) {
+        addItem(&out->unexamined, folder);
+        sayWhy(why, size, folder, "the record of the folders that the installation made could not be read");
+        return;
+    }
+    // A folder that stays for the user's files, or for a file that stays
+    // already named, is no further failure.
+    if (fileStays || !listNames(planned, folder) || !pathMayExist(folder)) {
+        return;
+    }
+    switch (holdsOtherFiles(folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME))) {
+    case kNo:
+        if (!holdForDeletion(folder, true, &heldFolder, &err) && !gone(err)) {
+            addItem(&out->failed, folder);
+            sayWhy(why, size, folder, openFailure(err));
+        }
+        break;
+    case kCannotTellAnswer:
+        addItem(&out->unexamined, folder);
+        sayWhy(why, size, folder, "it could not be looked into");
+        break;
+    default:
+        break;
+    }
+}
+
+static void letGo(HANDLE* held) {
+    if (*held != INVALID_HANDLE_VALUE) {
+        CloseHandle(*held);
+        *held = INVALID_HANDLE_VALUE;
+    }
+}
+
+void letTheUninstallerGo() {
+    letGo(&heldFile);
+    letGo(&heldFolder);
+}
