@@ -87,7 +87,24 @@ static void updateScrollBars(HWND hwnd) {
     SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
 }
 
+// The lines a scroll asks for are indexed first, a slice at the most: a key
+// pressed before the timer has indexed them would otherwise stop at the
+// lines known so far.
+static void indexUpTo(int64_t lines) {
+    DWORD started = GetTickCount();
+    while (!documentComplete(&view.doc) && documentLineCount(&view.doc) < lines &&
+           GetTickCount() - started < kIndexSliceMs) {
+        documentIndexSome(&view.doc, kIndexSliceBytes / 4);
+    }
+    if (view.doc.index.longest > view.widestLine) {
+        view.widestLine = view.doc.index.longest;
+    }
+}
+
 static void scrollTo(HWND hwnd, int64_t top, int64_t left) {
+    if (top + pageRows(hwnd) > documentLineCount(&view.doc)) {
+        indexUpTo(top + pageRows(hwnd));
+    }
     int64_t maxTop = maxTopLine(hwnd);
     top = top < 0 ? 0 : (top > maxTop ? maxTop : top);
     int64_t maxLeft = maxLeftColumn(hwnd);
