@@ -79,12 +79,14 @@ struct Status : Returns<V> {
     }
 };
 
-// A failed HRESULT, which is its own error code; injected, V.
-template <HRESULT V = E_FAIL>
+// A failed HRESULT, which is its own error code, other than the Answers
+// (results that answer a question, such as a folder this system has not);
+// injected, V.
+template <HRESULT V = E_FAIL, HRESULT... Answers>
 struct Hresult : Returns<V> {
     template <class... A>
     static bool failed(HRESULT r, A...) {
-        return FAILED(r);
+        return FAILED(r) && ((r != Answers) && ...);
     }
     static DWORD error(HRESULT r, DWORD) { return (DWORD)r; }
 };

@@ -179,7 +179,8 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
     /* them, the system's known folders, the uninstall entry with its subkeys, */                         \
     /* whether a folder is empty */                                                                       \
     X(getFinalPathNameByHandleW, GetFinalPathNameByHandleW, Zero<>)                                       \
-    X(shGetKnownFolderPath, SHGetKnownFolderPath, Clears<3, Hresult<E_ACCESSDENIED>>)                     \
+    /* a known folder that is virtual (no path) or missing here is an answer */                           \
+    X(shGetKnownFolderPath, SHGetKnownFolderPath, Clears<3, Hresult<E_ACCESSDENIED, E_FAIL, E_INVALIDARG>>) \
     X(regDeleteTree, RegDeleteTreeA, Status<>)                                                            \
     X(findFirstFileW, FindFirstFileW, InvalidHandle)                                                      \
     X(findNextFileW, FindNextFileW, Answer<Zero<>>)                                                       \

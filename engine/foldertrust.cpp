@@ -397,7 +397,7 @@ static bool isStartOf(const MappedFile& file, const unsigned char* payload, int 
 
 // The product name in the uninstaller's version information, in any of the
 // languages it lists.
-static int uninstallerOwner(const char* path) {
+int uninstallerOwner(const char* path) {
     DWORD ignored = 0;
     DWORD size = os.getFileVersionInfoSize(path, &ignored);
     if (size == 0) {

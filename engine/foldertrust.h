@@ -78,3 +78,7 @@ enum ProgramOwner {
 // product's: the viewer by its stamp block, the uninstaller by the product
 // name in its version information. The first that is not goes to path.
 int existingProgramsOwner(const char* folder, char* path, int size);
+
+// The uninstaller at path by the product name in its version information:
+// kProgramsOurs, kProgramOfOther, or kProgramUnknown when it could not be read.
+int uninstallerOwner(const char* path);

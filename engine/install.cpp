@@ -18,6 +18,7 @@
 #include "installerstate.h"
 #include "installtool.h"
 #include "messagebox.h"
+#include "moveinstall.h"
 #include "oscalls.h"
 #include "pathsize.h"
 #include "pathutil.h"
@@ -194,6 +195,8 @@ int installTargetFolder() {
     if (rc != kInstallExitInstalled) {
         return rc;
     }
+    // Read while the entry still names the earlier installation.
+    noteEarlierInstallation(target, uninstallerPath);
 
     rc = installTool.storeInstallDir(target);
     keepPrograms(&uninstallerFile, &viewerFile, rc == 0);
@@ -225,6 +228,8 @@ int installTargetFolder() {
         return kInstallExitFailed;
     }
     logLine("installed into %s", target);
+    // Installed: an earlier installation in another folder goes now.
+    removeEarlierInstallation();
     return kInstallExitInstalled;
 }
 

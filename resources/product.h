@@ -10,3 +10,8 @@
 // The package's identifier in package managers' catalogues (the release's
 // winget manifest), and the stem of the programs' manifest names.
 #define OV_PACKAGE_ID "Tamberlin.OrvelViewDemo"
+// What a catalogue shows of the package (the winget manifest's License and
+// ShortDescription): the publisher's licence terms and one line on what the
+// program does. Defaults a publisher replaces here before submitting.
+#define OV_LICENSE "Proprietary"
+#define OV_SHORT_DESCRIPTION "A small read-only file viewer: text, or a hex dump of binary files."

@@ -70,3 +70,7 @@ bool existingInstallFolder(char* out, int size) {
     out[0] = '\0';
     return false;
 }
+
+bool entryInstallFolder(char* out, int size) {
+    return readFolderValue(kRecords[0], out, size);
+}

@@ -9,3 +9,7 @@ bool recordedInstallFolder(char* out, int size);
 // The first of those two folders that still holds the product's viewer;
 // false (out empty) when none does.
 bool existingInstallFolder(char* out, int size);
+
+// The folder that the uninstall entry names (its InstallLocation) alone: a
+// record that only administrators write. False (out empty) when it names none.
+bool entryInstallFolder(char* out, int size);

@@ -100,8 +100,9 @@ static void lookUpKnownFolders() {
     known.incomplete = true;
     known.count = 0;
     IKnownFolderManager* manager = nullptr;
-    if (FAILED(os.coCreateInstance(CLSID_KnownFolderManager, nullptr, CLSCTX_INPROC_SERVER, IID_IKnownFolderManager,
-                                   (void**)&manager)) ||
+    // __uuidof keeps the uuid library's table of every interface out of the programs.
+    if (FAILED(os.coCreateInstance(__uuidof(KnownFolderManager), nullptr, CLSCTX_INPROC_SERVER,
+                                   __uuidof(IKnownFolderManager), (void**)&manager)) ||
         !manager) {
         return;
     }

@@ -710,6 +710,37 @@ void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOu
     addItems(&out->elsewhere, rest.elsewhere);
 }
 
+// The record as read, and what reading it found to leave in place.
+static CreatedFolders replacedCreated;
+static RemovalOutcome replacedRead;
+
+void readReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath) {
+    memset(&replacedRead, 0, sizeof replacedRead);
+    forgetKnownFolders();
+    readCreatedFolders(folder, ownPath, &replacedCreated, &replacedRead);
+}
+
+void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, bool uninstallerOurs,
+                                RemovalOutcome* out) {
+    memset(out, 0, sizeof *out);
+    addItems(&out->unexamined, replacedRead.unexamined);
+    addItems(&out->elsewhere, replacedRead.elsewhere);
+    forgetKnownFolders();
+    static Places places;
+    lookUpPlaces(&places, nullptr); // a Start menu or desktop not found holds no link to look at
+    removeLinks(places, folder, ownPath, out);
+    Programs p;
+    if (programsIn(folder, &p)) {
+        removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
+        removeIfOurs(p.uninstaller, uninstallerOurs ? kOurs : uninstallerOwnership(p.uninstaller, ownPath), out);
+    }
+    wchar_t stayed[kPathSize];
+    removeCreatedFolders(replacedCreated, folder, out, stayed);
+    bool waiting[kPlaceCount];
+    removeStartMenuFoldersFirst(places, folder, out, waiting);
+    removeStartMenuFoldersLast(places, waiting, stayed, out);
+}
+
 const wchar_t* plannedFolders(bool* unreadable) {
     *unreadable = plan.made && plan.created.unknown;
     return plan.made ? plan.created.list : L"";

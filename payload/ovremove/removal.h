@@ -63,6 +63,18 @@ void removeInstallation(const wchar_t* folder, const wchar_t* ownPath, RemovalOu
 void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
 void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, RemovalOutcome* out);
 
+// An earlier installation in folder that a new installation in another folder
+// replaces. Read while the uninstall entry still names folder (the folders it
+// created are taken from there), then, once the new installation is complete,
+// removed as a removal would take it: our programs there, the links that lead
+// to them and the folders it created, when empty. The records stay: they name
+// the new installation. ownPath is the new installation's uninstaller; one of
+// the same bytes is ours, and so is one that uninstallerOurs says is (another
+// build of ours never has the same bytes).
+void readReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath);
+void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, bool uninstallerOurs,
+                                RemovalOutcome* out);
+
 // After the first step: the folders that the second may remove, as the
 // installation's record names them (innermost first, separated as the record
 // is); "" with *unreadable set when the record is there but could not be read.

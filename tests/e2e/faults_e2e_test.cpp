@@ -558,9 +558,9 @@ TEST_F(FaultsE2E, InstallingAgainAndThenElsewhereLeavesConsistentInstallations) 
         listInto(folder, true, &files);
         EXPECT_EQ(files, (std::set<std::string>{folder + "\\oview.exe", folder + "\\ovremove.exe"}));
     }
-    // The earlier installation is not removed; our desktop shortcut to its
-    // viewer now leads to the new one (it would die with the earlier folder).
-    EXPECT_TRUE(readFile(first + "\\oview.exe") == payloadText(viewerPayload));
+    // The earlier installation is gone with the folder it made; our desktop
+    // shortcut to its viewer now leads to the new one.
+    EXPECT_FALSE(folderExists(first));
     LinkInfo link;
     EXPECT_TRUE(readLink(userDesktopLink(), &link));
     EXPECT_TRUE(samePath(link.target, second + "\\oview.exe")) << link.target;

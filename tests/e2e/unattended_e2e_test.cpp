@@ -16,6 +16,7 @@
 #include "helptext.h"
 #include "installcheck.h"
 #include "installersession.h"
+#include "linkfiles.h"
 #include "oscalls.h"
 #include "payload.h"
 #include "productlock.h"
@@ -266,21 +267,48 @@ TEST_F(UnattendedE2E, PageShowsTheGivenFolderElseTheExistingInstallation) {
     expectExitCode(1602);
 }
 
-TEST_F(UnattendedE2E, ReinstallElsewhereMovesOurDesktopLinkAndLeavesTheUsersItem) {
+// An update into another folder moves the installation: once the new one is
+// complete, the earlier folder's programs, the links to them and the folders
+// the earlier installation made go; the log says so, and the later removal
+// leaves nothing behind. A user's own item of the desktop link's name stays.
+TEST_F(UnattendedE2E, AnUpdateIntoAnotherFolderMovesTheInstallation) {
     const std::string first = kRoot + "\\first";
     const std::string second = kRoot + "\\second";
     ASSERT_EQ(runUnattended("/S /D=" + first), 0u);
-    ASSERT_EQ(runUnattended("/S /D=" + second), 0u);
-    expectInstalled(second, kCommonDesktop); // the link leads to the second folder now
+    std::string log = logFile("moved.log");
+    ASSERT_EQ(runUnattended("/S /LOG=" + log + " /D=" + second), 0u);
+    expectInstalled(second, kCommonDesktop); // the desktop link leads to the second folder now
+    EXPECT_FALSE(folderExists(first));
+    std::string text = logText(log);
+    for (const char* program : {"\\oview.exe", "\\ovremove.exe"}) {
+        EXPECT_TRUE(contains(text, "removed from the earlier installation: " + first + program)) << text;
+    }
+    EXPECT_TRUE(contains(text, "removed from the earlier installation: " + first + "\n")) << text;
+    EXPECT_TRUE(contains(text, "exit code 0: installed")) << text;
 
-    // A user's own item of that name (a link to something else) stays.
-    LinkInfo link;
-    ASSERT_TRUE(readLink(commonDesktopLink(), &link));
+    // A user's own item of that name (a link to something else) keeps a new
+    // one from being made, and stays.
+    std::string usersFile = kRoot + "\\users file.txt";
+    writeFile(usersFile, "the user's own");
     ASSERT_TRUE(DeleteFileA(commonDesktopLink().c_str()));
-    ASSERT_TRUE(CopyFileA((commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk").c_str(),
-                          commonDesktopLink().c_str(), FALSE));
+    ASSERT_TRUE(writeLink(commonDesktopLink(), usersFile.c_str()));
     ASSERT_EQ(runUnattended("/S /D=" + first), 0u);
-    expectLinks(first, kDesktopLinkNotChecked);
-    ASSERT_TRUE(readLink(commonDesktopLink(), &link));
-    EXPECT_TRUE(samePath(link.target, second + "\\ovremove.exe")) << "the user's item was replaced: " << link.target;
+    expectInstalled(first, kDesktopLinkNotChecked);
+    EXPECT_FALSE(folderExists(second));
+    EXPECT_TRUE(samePath(linkTarget(commonDesktopLink()), usersFile)) << "the user's item was replaced";
+
+    // The removal through the entry's quiet command takes what is left of
+    // the product; the user's file and the folder around it stay.
+    std::string quiet = regString(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString");
+    ASSERT_EQ(quiet, "\"" + first + "\\ovremove.exe\" /S");
+    DrivenProgram removal;
+    ASSERT_TRUE(removal.start(quiet)) << removal.failure;
+    DWORD exitCode = 99;
+    ASSERT_TRUE(removal.waitForExit(kWaitExit, &exitCode)) << removal.failure;
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(waitUntil([&] { return !folderExists(first); }, kWaitExit));
+    EXPECT_EQ(readFile(usersFile), "the user's own");
+    EXPECT_TRUE(samePath(linkTarget(commonDesktopLink()), usersFile));
+    EXPECT_FALSE(regKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(fileExists(commonStartMenuFolder() + "\\Orvel View Demo.lnk"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <string.h>
 
 #include <string>
@@ -9,7 +10,9 @@
 #include "install.h"
 #include "installcheck.h"
 #include "installerstate.h"
+#include "installlog.h"
 #include "installtool.h"
+#include "linkfiles.h"
 #include "msgboxes.h"
 #include "oscalls.h"
 #include "override.h"
@@ -243,6 +246,143 @@ TEST_F(InstallTest, InstallingOverAnEarlierInstallationReplacesTheFiles) {
     EXPECT_EQ(readFile(target + "\\oview.exe"), payloadText(viewerPayload));
     EXPECT_EQ(readFile(target + "\\ovremove.exe"), payloadText(uninstallerPayload));
     EXPECT_EQ(readFile(target + "\\settings.ini"), "the user's own");
+}
+
+// An installation into another folder moves the product: once it is
+// complete, the earlier installation's programs, its links and the folders it
+// created go when empty, as the uninstaller would take them; the user's files
+// and what is not ours stay, and the log says what went.
+struct MoveCase {
+    const char* name;
+    bool usersFile;       // the earlier folder holds a file of the user's
+    bool desktopIcon;     // the new installation makes a desktop link
+    bool userStartMenu;   // the earlier links lay in the user's Start menu
+    bool otherBuild;      // the earlier uninstaller is another build of ours: other bytes, our version block
+    friend void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+};
+const MoveCase kMoveCases[] = {
+    {"EmptiedFolderGoes", false, true, false, false},
+    {"UsersFileKeepsTheFolder", true, true, false, false},
+    {"WithoutADesktopIconOurOldLinkGoes", false, false, false, false},
+    {"LinksInTheUsersStartMenuGo", false, true, true, false},
+    {"AnotherBuildOfOurUninstallerGoes", false, true, false, true},
+};
+
+struct MoveTest : InstallTest, testing::WithParamInterface<MoveCase> {};
+
+std::string logOf(const std::string& path) {
+    closeLog();
+    return readFile(path);
+}
+
+TEST_P(MoveTest, RemovesTheEarlierInstallationOnceTheNewOneIsComplete) {
+    const MoveCase& c = GetParam();
+    std::string earlier = root + "\\earlier";
+    std::string later = root + "\\later";
+    setTarget(earlier, true);
+    ASSERT_EQ(runInstallation(), 0);
+    if (c.usersFile) {
+        writeFile(earlier + "\\notes.txt", "the user's own");
+    }
+    if (c.otherBuild) {
+        // A byte of the DOS stub's text changed: the version block stays.
+        std::string other = readFile(earlier + "\\ovremove.exe");
+        size_t at = other.find("DOS mode");
+        ASSERT_NE(at, std::string::npos);
+        other[at] = 'd';
+        writeFile(earlier + "\\ovremove.exe", other);
+    }
+    if (c.userStartMenu) {
+        // As an installation without the rights for the all-users Start menu left them.
+        ASSERT_TRUE(MoveFileA(commonStartMenuFolder().c_str(), userStartMenuFolder().c_str()));
+    }
+    std::string log = root + "\\move.log";
+    std::wstring wideLog(log.begin(), log.end());
+    ASSERT_TRUE(openLog(wideLog.c_str()));
+    setTarget(later, c.desktopIcon);
+    ASSERT_EQ(runInstallation(), 0);
+    std::string text = logOf(log);
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // The new installation is whole, and the records name it.
+    EXPECT_TRUE(readFile(later + "\\oview.exe") == payloadText(viewerPayload));
+    EXPECT_TRUE(readFile(later + "\\ovremove.exe") == payloadText(uninstallerPayload));
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"), later);
+    EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), later);
+    EXPECT_EQ(linkTarget(commonStartMenuFolder() + "\\Orvel View Demo.lnk"), later + "\\oview.exe");
+    EXPECT_EQ(linkTarget(commonStartMenuFolder() + "\\Uninstall Orvel View Demo.lnk"), later + "\\ovremove.exe");
+    EXPECT_EQ(linkTarget(userDesktopLink()), c.desktopIcon ? later + "\\oview.exe" : "<no link>");
+
+    // The earlier one is gone but for the user's file.
+    EXPECT_FALSE(fileExists(earlier + "\\oview.exe"));
+    EXPECT_FALSE(fileExists(earlier + "\\ovremove.exe"));
+    EXPECT_EQ(folderExists(earlier), c.usersFile);
+    if (c.usersFile) {
+        EXPECT_EQ(readFile(earlier + "\\notes.txt"), "the user's own");
+        EXPECT_NE(text.find("of the earlier installation, left in place as it holds other files: " + earlier),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_FALSE(folderExists(userStartMenuFolder())) << "emptied of the earlier links, it goes";
+    EXPECT_TRUE(folderExists(root)) << "it holds the new installation";
+    EXPECT_EQ(regString(HKEY_LOCAL_MACHINE, kUninstallKey, "CreatedFolders"), later + "|" + root);
+    EXPECT_NE(text.find("earlier installation in " + earlier + ": removed once this one is complete"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("removed from the earlier installation: " + earlier + "\\oview.exe"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("removed from the earlier installation: " + earlier + "\\ovremove.exe"), std::string::npos)
+        << text;
+    EXPECT_LT(text.find("installed into " + later), text.find("removed from the earlier installation"))
+        << "the earlier installation goes only once the new one is complete";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MoveTest, testing::ValuesIn(kMoveCases), ByCaseName());
+
+// What is not ours stays: in the earlier folder a viewer without our stamp
+// and an uninstaller of other bytes without our version block, and links of
+// our names to a program that is there in another folder.
+TEST_F(InstallTest, MovingLeavesWhatIsNotOurs) {
+    std::string earlier = root + "\\earlier";
+    std::string later = root + "\\later";
+    std::string elsewhere = root + "\\elsewhere";
+    setTarget(earlier, false);
+    ASSERT_EQ(runInstallation(), 0);
+    writeFile(earlier + "\\oview.exe", "another maker's viewer");
+    writeFile(earlier + "\\ovremove.exe", "an uninstaller of other bytes, without a version block");
+    ASSERT_TRUE(CreateDirectoryA(elsewhere.c_str(), nullptr));
+    writeFile(elsewhere + "\\oview.exe", "a viewer that is there");
+    ASSERT_TRUE(CreateDirectoryA(userStartMenuFolder().c_str(), nullptr));
+    std::string userLink = userStartMenuFolder() + "\\Orvel View Demo.lnk";
+    ASSERT_TRUE(writeLink(userLink, (elsewhere + "\\oview.exe").c_str()));
+    ASSERT_TRUE(writeLink(userDesktopLink(), (elsewhere + "\\oview.exe").c_str()));
+
+    setTarget(later, false);
+    ASSERT_EQ(runInstallation(), 0);
+    EXPECT_EQ(readFile(earlier + "\\oview.exe"), "another maker's viewer");
+    EXPECT_EQ(readFile(earlier + "\\ovremove.exe"), "an uninstaller of other bytes, without a version block");
+    EXPECT_EQ(linkTarget(userLink), elsewhere + "\\oview.exe");
+    EXPECT_EQ(linkTarget(userDesktopLink()), elsewhere + "\\oview.exe");
+    EXPECT_TRUE(readFile(later + "\\oview.exe") == payloadText(viewerPayload));
+}
+
+// Another name for the folder of the existing installation is an update in
+// place: nothing of it is removed.
+TEST_F(InstallTest, AnotherNameForTheSameFolderIsAnUpdateInPlace) {
+    setTarget(target, true);
+    ASSERT_EQ(runInstallation(), 0);
+    std::string upper = target;
+    for (char& ch : upper) {
+        ch = (char)toupper((unsigned char)ch);
+    }
+    for (const std::string& name : {upper, root + "\\.\\Orvel App"}) {
+        SCOPED_TRACE(name);
+        setTarget(name, true);
+        ASSERT_EQ(runInstallation(), 0);
+        EXPECT_TRUE(readFile(target + "\\oview.exe") == payloadText(viewerPayload));
+        EXPECT_TRUE(readFile(target + "\\ovremove.exe") == payloadText(uninstallerPayload));
+        EXPECT_TRUE(fileExists(userDesktopLink()));
+    }
 }
 
 // The uninstall entry names the folders this installation created, and
