@@ -228,16 +228,11 @@ TEST_F(UnattendedE2E, ARemovalOrANameThatShutsUsOutEndsWith1618) {
     releaseProductLock();
     expectNothingInstalled();
 
-    HANDLE boundary = os.createBoundaryDescriptorW(L"probe", 0);
-    if (boundary || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) {
-        os.deleteBoundaryDescriptor(boundary);
+    bool offered = false;
+    HANDLE squatter = squatLockName(&offered);
+    if (offered) {
         GTEST_SKIP() << "this system offers private namespaces: no other user can hold the lock's name";
     }
-    PSECURITY_DESCRIPTOR nobody = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P", SDDL_REVISION_1, &nobody, nullptr));
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nobody, FALSE};
-    HANDLE squatter = CreateMutexW(&sa, FALSE, L"Global\\Tamberlin.OrvelViewDemo.Lock");
-    LocalFree(nobody);
     ASSERT_TRUE(squatter);
     log = logFile("squatted.log");
     EXPECT_EQ(runUnattended("/S /LOG=" + log + " /D=" + kDeep), 1618u);

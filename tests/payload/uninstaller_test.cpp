@@ -1314,16 +1314,11 @@ TEST_F(UninstallTest, TheCopyHoldsTheLockAfterTheUninstallerHasEnded) {
 // namespaces), another user may hold it with a list that shuts us out:
 // that is a removal held off, never one without the lock.
 TEST_F(UninstallTest, ALockNameThatShutsUsOutHoldsTheRemovalOff) {
-    HANDLE boundary = os.createBoundaryDescriptorW(L"probe", 0);
-    if (boundary || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) {
-        os.deleteBoundaryDescriptor(boundary);
+    bool offered = false;
+    HANDLE squatter = squatLockName(&offered);
+    if (offered) {
         GTEST_SKIP() << "this system offers private namespaces: no other user can hold the lock's name";
     }
-    PSECURITY_DESCRIPTOR nobody = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P", SDDL_REVISION_1, &nobody, nullptr));
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nobody, FALSE};
-    HANDLE squatter = CreateMutexW(&sa, FALSE, L"Global\\Tamberlin.OrvelViewDemo.Lock");
-    LocalFree(nobody);
     ASSERT_TRUE(squatter);
     std::string log = root + "\\squatted.log";
     DrivenProgram& quiet = start(uninstallCommand() + " /S /LOG=" + log);

@@ -1,5 +1,9 @@
 #include "winstate.h"
 
+#include <sddl.h>
+
+#include "oscalls.h"
+
 #include <shlobj.h>
 
 bool readRegString(HKEY root, const std::string& key, const std::string& name, std::string* out) {
@@ -149,4 +153,21 @@ NoCrashDialog::~NoCrashDialog() {
         RegDeleteValueA(key, "ShowCrashDialog");
     }
     RegCloseKey(key);
+}
+
+HANDLE squatLockName(bool* offered) {
+    HANDLE boundary = os.createBoundaryDescriptorW(L"probe", 0);
+    *offered = boundary || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED;
+    if (*offered) {
+        os.deleteBoundaryDescriptor(boundary);
+        return nullptr;
+    }
+    PSECURITY_DESCRIPTOR nobody = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P", SDDL_REVISION_1, &nobody, nullptr)) {
+        return nullptr;
+    }
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nobody, FALSE};
+    HANDLE squatter = CreateMutexW(&sa, FALSE, L"Global\\Tamberlin.OrvelViewDemo.Lock");
+    LocalFree(nobody);
+    return squatter;
 }

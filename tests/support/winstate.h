@@ -51,3 +51,9 @@ struct NoCrashDialog {
     NoCrashDialog(const NoCrashDialog&) = delete;
     NoCrashDialog& operator=(const NoCrashDialog&) = delete;
 };
+
+// Holds the lock's global name, as another user could, with a list that lets
+// nobody in: the name the programs fall back to where the system offers no
+// private namespaces. Returns null where it does (no other user can hold the
+// lock's name there), and sets *offered.
+HANDLE squatLockName(bool* offered);
