@@ -8,7 +8,8 @@
 // - painting and the dialog's own windows: fonts, device contexts, the
 //   banner bitmap, window placement, dialog items, EndDialog;
 // - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, LocalFree,
-//   CloseHandle;
+//   CloseHandle, FindClose, UnmapViewOfFile;
+// - Sleep, and the date that the records give the installation (GetLocalTime);
 // - GetLastError, GetCommandLineA/W, GetDesktopWindow, GetCurrentProcess(Id);
 // - GetCPInfo, read once for the code page's lead bytes: without it the
 //   code page is taken to have none;
@@ -23,7 +24,8 @@
 // - reading what is already in memory: a security descriptor's parts
 //   (IsValidSid, EqualSid, IsWellKnownSid, GetAce), and CompareStringOrdinal,
 //   which fails only on arguments it cannot take;
-// - the console colour, on a path the installer never takes.
+// - the console's reports and their colour, on a path the installer never
+//   takes.
 #pragma once
 
 #include <windows.h>
@@ -94,6 +96,7 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
                                                                                                           \
     /* user interface */                                                                                  \
     X(messageBox, MessageBoxA, Watched<Zero<>>)                                                           \
+    X(messageBoxW, MessageBoxW, Watched<Zero<>>) /* the uninstaller's report, every letter */             \
                                                                                                           \
     /* removal of an installation (the uninstaller) */                                                    \
     X(regOpenKeyEx, RegOpenKeyExA, Clears<4, Status<>>)                                                   \
@@ -170,6 +173,9 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
     X(updateProcThreadAttribute, UpdateProcThreadAttribute, Zero<>)                                       \
     X(createThread, CreateThread, Zero<ERROR_NOT_ENOUGH_MEMORY>)                                          \
     X(waitForMultipleObjects, WaitForMultipleObjects, Returns<WAIT_FAILED, ERROR_INVALID_HANDLE>)         \
+    X(waitForSingleObject, WaitForSingleObject, Returns<WAIT_FAILED, ERROR_INVALID_HANDLE>)               \
+    X(setHandleInformation, SetHandleInformation, Zero<ERROR_INVALID_HANDLE>)                             \
+    X(deleteProcThreadAttributeList, DeleteProcThreadAttributeList, Never)                                \
     X(terminateProcess, TerminateProcess, Zero<>)                                                         \
     X(queryFullProcessImageNameW, QueryFullProcessImageNameW, Zero<ERROR_INVALID_HANDLE>)                 \
     X(setCurrentDirectoryW, SetCurrentDirectoryW, Zero<>)                                                 \
