@@ -35,7 +35,7 @@ void widenCaption(const char* caption, wchar_t* out) {
 int showWideBox(const char* caption, unsigned kind, const wchar_t* text) {
     wchar_t wideCaption[kCaptionSize];
     widenCaption(caption, wideCaption);
-    return MessageBoxW(nullptr, text, wideCaption, kind);
+    return os.messageBoxW(nullptr, text, wideCaption, kind);
 }
 
 // fmt with args into message (kWideMessageChars and its terminator).

@@ -5,15 +5,17 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "caption.h"
 #include "exitcodes.h"
 #include "folderid.h"
 #include "mappedfile.h"
-#include "messages.h"
 #include "oscalls.h"
+#include "pathexists.h"
 #include "pathutil.h"
-#include "places.h"
 #include "productnames.h"
 #include "removallog.h"
+#include "usermessages.h"
+#include "widetext.h"
 
 // The copy's command line: two paths, the log's path, the flags and the
 // handles' numbers.
@@ -141,7 +143,14 @@ static bool pipeToChild(HANDLE* readEnd, HANDLE* writeEnd, PipeEnd childEnd) {
     if (!os.createPipe(readEnd, writeEnd, &sa, 0)) {
         return false;
     }
-    SetHandleInformation(childEnd == kChildWrites ? *readEnd : *writeEnd, HANDLE_FLAG_INHERIT, 0);
+    // An end that stayed inheritable could go to another program and keep
+    // the pipe open after this process ends: then there is no pipe.
+    if (!os.setHandleInformation(childEnd == kChildWrites ? *readEnd : *writeEnd, HANDLE_FLAG_INHERIT, 0)) {
+        CloseHandle(*readEnd);
+        CloseHandle(*writeEnd);
+        *readEnd = *writeEnd = nullptr;
+        return false;
+    }
     return true;
 }
 
@@ -191,7 +200,7 @@ static bool startWithHandles(const wchar_t* program, wchar_t* command, HANDLE* i
         }
     }
     DWORD error = started ? 0 : GetLastError();
-    DeleteProcThreadAttributeList(list);
+    os.deleteProcThreadAttributeList(list);
     SetLastError(error);
     return started;
 }
@@ -242,9 +251,9 @@ static CopysEnd waitForTheCopy(HANDLE reader, HANDLE process) {
     if (ended) {
         // What it wrote before it ended is in the pipe, and the end of the
         // pipe follows it: the reader finishes at once.
-        WaitForSingleObject(reader, kLastWordMs);
+        os.waitForSingleObject(reader, kLastWordMs);
     }
-    if (WaitForSingleObject(reader, 0) == WAIT_OBJECT_0) {
+    if (os.waitForSingleObject(reader, 0) == WAIT_OBJECT_0) {
         return word.told ? kCopyTold : kCopyEndedSilently;
     }
     if (ended) {
@@ -253,7 +262,7 @@ static CopysEnd waitForTheCopy(HANDLE reader, HANDLE process) {
     if (!os.terminateProcess(process, kRemoveExitFailed)) {
         return kCopyNotStopped;
     }
-    WaitForSingleObject(reader, kLastWordMs); // the pipe has ended with the copy
+    os.waitForSingleObject(reader, kLastWordMs); // the pipe has ended with the copy
     return kCopyStopped;
 }
 
@@ -262,10 +271,11 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
     wchar_t tempDir[MAX_PATH + 1]; // the longest answer of GetTempPathW
     DWORD n = os.getTempPathW(MAX_PATH + 1, tempDir);
     if (n == 0 || n >= MAX_PATH + 1) {
-        return showUninstallError("Cannot start the removal: the temporary folder was not found.");
+        tellText(kUninstallCaption, MB_OK | MB_ICONERROR,
+                 "Cannot start the removal: the temporary folder was not found.");
+        return kRemoveExitFailed;
     }
     stripTrailingBackslashes(tempDir);
-    char shown[kNarrowPathSize];
     wchar_t copyName[kCopyNameSize];
     wchar_t copyFolder[kPathSize];
     wchar_t copy[kPathSize];
@@ -278,10 +288,10 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
         if (folderMade) {
             removeCopy(copy, copyFolder);
         }
-        displayText(tempDir, shown, sizeof shown);
-        return showUninstallError("Cannot start the removal: the uninstaller could not be copied into the "
-                                  "temporary folder\n%s",
-                                  shown);
+        tellUser(kUninstallCaption, MB_OK | MB_ICONERROR,
+                 L"Cannot start the removal: the uninstaller could not be copied into the temporary folder\n%ls",
+                 tempDir);
+        return kRemoveExitFailed;
     }
 
     if (isDriveRoot(tempDir)) {
@@ -343,23 +353,25 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
     }
     if (!started) {
         if (reader) {
-            WaitForSingleObject(reader, kLastWordMs); // the pipe has no writer left
+            os.waitForSingleObject(reader, kLastWordMs); // the pipe has no writer left
             CloseHandle(reader);
         }
         if (piped) {
             CloseHandle(readEnd);
         }
         removeCopy(copy, copyFolder);
-        displayText(copy, shown, sizeof shown);
-        return showUninstallError("Cannot start the removal: the uninstaller could not be started from\n%s\n(error %lu)",
-                                  shown, startError);
+        tellUser(kUninstallCaption, MB_OK | MB_ICONERROR,
+                 L"Cannot start the removal: the uninstaller could not be started from\n%ls\n(error %lu)", copy,
+                 startError);
+        return kRemoveExitFailed;
     }
     CloseHandle(pi.hThread);
     CopysEnd end = waitForTheCopy(reader, pi.hProcess);
     CloseHandle(pi.hProcess);
     if (end == kCopyNotStopped) {
         // The reader may still be reading: its handles stay for the process's life.
-        return showUninstallError(kNotFinished, "could not be stopped");
+        tellUser(kUninstallCaption, MB_OK | MB_ICONERROR, kNotFinished, "could not be stopped");
+        return kRemoveExitFailed;
     }
     CloseHandle(reader);
     CloseHandle(readEnd);
@@ -368,9 +380,11 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
         *told = true;
         return word.code;
     case kCopyStopped:
-        return showUninstallError(kNotFinished, "was stopped");
+        tellUser(kUninstallCaption, MB_OK | MB_ICONERROR, kNotFinished, "was stopped");
+        return kRemoveExitFailed;
     default:
-        return showUninstallError("The removal ended without telling whether it succeeded.");
+        tellText(kUninstallCaption, MB_OK | MB_ICONERROR, "The removal ended without telling whether it succeeded.");
+        return kRemoveExitFailed;
     }
 }
 
@@ -389,7 +403,7 @@ bool startedByTheUninstallerOf(const wchar_t* folder, const RemovalArgs& args) {
     DWORD size = kPathSize;
     wchar_t uninstaller[kPathSize];
     return os.queryFullProcessImageNameW(starter, 0, image, &size) &&
-           WaitForSingleObject(starter, 0) == WAIT_TIMEOUT &&
+           os.waitForSingleObject(starter, 0) == WAIT_TIMEOUT &&
            joinPath(uninstaller, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME)) &&
            sameFolder(image, uninstaller) == kYes;
 }
@@ -398,7 +412,9 @@ void keepHandlesPrivate(const RemovalArgs& args) {
     const unsigned long long handles[] = {args.waitFor, args.result, args.logHandle};
     for (unsigned long long handle : handles) {
         if (handle != 0) {
-            SetHandleInformation((HANDLE)(uintptr_t)handle, HANDLE_FLAG_INHERIT, 0);
+            // Failing, it stays inheritable; every program this one starts
+            // is given its handles by list, so none goes with it.
+            os.setHandleInformation((HANDLE)(uintptr_t)handle, HANDLE_FLAG_INHERIT, 0);
         }
     }
 }
@@ -418,7 +434,7 @@ void waitForOriginal(unsigned long long handle) {
         return;
     }
     HANDLE original = (HANDLE)(uintptr_t)handle;
-    WaitForSingleObject(original, kOriginalExitWaitMs);
+    os.waitForSingleObject(original, kOriginalExitWaitMs);
     CloseHandle(original);
 }
 

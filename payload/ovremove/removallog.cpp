@@ -3,19 +3,19 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "logwriter.h"
 #include "oscalls.h"
-#include "places.h"
 #include "safelogfile.h"
 #include "usermessages.h"
+#include "widetext.h"
 
 // The report's four lists and some sentences.
 static const int kLogTextSize = 6 * 4096;
 
 static HANDLE logFile = INVALID_HANDLE_VALUE;
 static wchar_t kept[kLogTextSize];
-static bool lost; // a paragraph that could not be read: the log would not say what happened
 
 static void closeLog() {
     if (logFile != INVALID_HANDLE_VALUE) {
@@ -23,7 +23,6 @@ static void closeLog() {
         logFile = INVALID_HANDLE_VALUE;
     }
     kept[0] = L'\0';
-    lost = false;
     logMessagesTo(nullptr);
 }
 
@@ -87,21 +86,12 @@ void logText(const wchar_t* text) {
     kept[have + len] = L'\0';
 }
 
-void logText(const char* text) {
-    static wchar_t wide[kLogTextSize];
-    if (text[0] != '\0' && os.multiByteToWideChar(CP_ACP, 0, text, -1, wide, kLogTextSize) <= 0) {
-        lost = true;
-        return;
-    }
-    logText(text[0] != '\0' ? wide : L"");
-}
-
 static bool writeText(const wchar_t* text) {
     return writeLogText(logFile, text) == kLogWritten;
 }
 
 bool writeLog(int exitCode) {
-    if (!hasLogFile() || lost) {
+    if (!hasLogFile()) {
         return false;
     }
     wchar_t end[48];
@@ -117,5 +107,6 @@ bool appendToLog(const wchar_t* text) {
     }
     static wchar_t paragraph[kLogTextSize];
     swprintf(paragraph, kLogTextSize, L"\n%ls\n", text);
+    paragraph[kLogTextSize - 1] = L'\0'; // a text cut short ends here too
     return writeText(paragraph);
 }

@@ -19,7 +19,6 @@
 #include "faults.h"
 #include "install.h"
 #include "installerstate.h"
-#include "messages.h"
 #include "msgboxes.h"
 #include "oneremoval.h"
 #include "oscalls.h"

@@ -29,7 +29,6 @@
 #include "installerstate.h"
 #include "installtool.h"
 #include "linkfiles.h"
-#include "messages.h"
 #include "msgboxes.h"
 #include "oscalls.h"
 #include "override.h"
@@ -38,6 +37,7 @@
 #include "removallog.h"
 #include "removalrun.h"
 #include "scratch.h"
+#include "usermessages.h"
 #include "winstate.h"
 
 namespace {
@@ -902,6 +902,27 @@ TEST_F(UninstallTest, NamesWhatItCouldNotRemove) {
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }
 
+// The lines of a box's text as the box holds it, every letter included.
+std::set<std::wstring> wideLinesOf(HWND box) {
+    static wchar_t text[1 << 15];
+    text[0] = L'\0';
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(GetDlgItem(box, 0xFFFF), WM_GETTEXT, sizeof text / sizeof text[0], (LPARAM)text,
+                        SMTO_ABORTIFHUNG, kBoundMs, &copied);
+    std::set<std::wstring> lines;
+    std::wstring all = text;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(L'\n', start);
+        lines.insert(all.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
 // An installation moved to a folder whose name the code page (1252 here)
 // cannot hold: the check for a running viewer works on the wide path, so the
 // uninstaller still asks, and Cancel removes nothing.
@@ -922,11 +943,17 @@ TEST_F(UninstallTest, AsksToCloseTheViewerAlsoInAFolderTheCodePageLacks) {
         HWND box = boxOf(uninstaller);
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(control(box, IDYES)) << readMessageBox(box).text;
+        // Both boxes name the folder with every letter: on Windows an 8-bit
+        // box would show the code page's near letters, another folder's name.
+        EXPECT_TRUE(IsWindowUnicode(box));
+        EXPECT_EQ(wideLinesOf(box).count(moved), 1u) << "the question names another folder";
         pressButton(box, IDYES);
         box = nextBox(uninstaller, box);
         ASSERT_NE(box, nullptr);
         std::string text = readMessageBox(box).text;
         EXPECT_TRUE(contains(text, "is in use and cannot be removed.")) << text;
+        EXPECT_TRUE(IsWindowUnicode(box));
+        EXPECT_EQ(wideLinesOf(box).count(moved + L"\\oview.exe"), 1u) << "the box names another file";
         EXPECT_TRUE(control(box, IDRETRY) && control(box, IDCANCEL)) << text;
         pressButton(box, IDCANCEL);
         EXPECT_EQ(exitOf(uninstaller), kRemoveExitDeclined);
@@ -1042,27 +1069,6 @@ std::string logText(const std::string& path) {
     return bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : "<no log>";
 }
 
-// The lines of a box's text as the box holds it, every letter included.
-std::set<std::wstring> wideLinesOf(HWND box) {
-    static wchar_t text[1 << 15];
-    text[0] = L'\0';
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(GetDlgItem(box, 0xFFFF), WM_GETTEXT, sizeof text / sizeof text[0], (LPARAM)text,
-                        SMTO_ABORTIFHUNG, kBoundMs, &copied);
-    std::set<std::wstring> lines;
-    std::wstring all = text;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(L'\n', start);
-        lines.insert(all.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::string utf8Of(const std::wstring& text) {
     char bytes[4 * MAX_PATH];
     int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
@@ -1087,6 +1093,8 @@ TEST_F(UninstallTest, ReportsAndLogsAFolderTheCodePageLacksWithEveryLetter) {
     HWND box = boxOf(uninstaller);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(control(box, IDYES)) << readMessageBox(box).text;
+    ASSERT_TRUE(IsWindowUnicode(box));
+    EXPECT_EQ(wideLinesOf(box).count(moved), 1u) << "the question names another folder";
     pressButton(box, IDYES);
     EXPECT_EQ(exitOf(uninstaller), 0);
 
@@ -1777,6 +1785,25 @@ TEST_F(HandOverTest, AStartThatFailedForAPassingReasonIsTriedOnceMore) {
     }
 }
 
+// A pipe end that could not be kept from being inherited could go to another
+// program and keep the pipe open: there is no pipe then, and no copy starts.
+TEST_F(HandOverTest, NoCopyStartsWhenThePipesOwnEndWouldBeInherited) {
+    Override<decltype(os.createProcessW)> p{os.createProcessW, startAsTheCopy};
+    Override<decltype(os.setHandleInformation)> h{os.setHandleInformation, [](HANDLE, DWORD, DWORD) -> BOOL {
+                                                      SetLastError(ERROR_INVALID_HANDLE);
+                                                      return FALSE;
+                                                  }};
+    startsSeen = 0;
+    bool told = true;
+    EXPECT_EQ(handOver(&told), kRemoveExitFailed);
+    EXPECT_FALSE(told);
+    EXPECT_EQ(startsSeen, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("Cannot start the removal: the uninstaller could not be started from\n", 0), 0u)
+        << boxes.boxes[0].text;
+    EXPECT_EQ(temporaryCopies(), copiesBeforeTest) << "a copy that never started is left";
+}
+
 // Every platform call of the hand-over failing in turn: it ends with the
 // copy telling its code, or with 1603 and one of its messages, and never
 // starts a copy it could not make, hold or check; what it made for a copy
@@ -2015,7 +2042,7 @@ TEST(RemovalLog, OneHandleFromStartToEnd) {
     EXPECT_TRUE(hasLogFile());
     EXPECT_FALSE(DeleteFileA(log.c_str()));
     EXPECT_FALSE(MoveFileA(log.c_str(), (root + "\\moved.log").c_str()));
-    logText("Orvel View Demo has been removed.");
+    logText(L"Orvel View Demo has been removed.");
     EXPECT_TRUE(writeLog(0));
     EXPECT_TRUE(appendToLog(L"Once the uninstaller had ended:\nRemoved:\nS:\\a"));
     setLogFile(L"");
