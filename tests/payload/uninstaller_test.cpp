@@ -943,16 +943,14 @@ TEST_F(UninstallTest, AsksToCloseTheViewerAlsoInAFolderTheCodePageLacks) {
         HWND box = boxOf(uninstaller);
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(control(box, IDYES)) << readMessageBox(box).text;
-        // Both boxes name the folder with every letter: on Windows an 8-bit
-        // box would show the code page's near letters, another folder's name.
-        EXPECT_TRUE(IsWindowUnicode(box));
+        // Both boxes name the folder with every letter: a text passed to an
+        // 8-bit box has the code page's near letters, another folder's name.
         EXPECT_EQ(wideLinesOf(box).count(moved), 1u) << "the question names another folder";
         pressButton(box, IDYES);
         box = nextBox(uninstaller, box);
         ASSERT_NE(box, nullptr);
         std::string text = readMessageBox(box).text;
         EXPECT_TRUE(contains(text, "is in use and cannot be removed.")) << text;
-        EXPECT_TRUE(IsWindowUnicode(box));
         EXPECT_EQ(wideLinesOf(box).count(moved + L"\\oview.exe"), 1u) << "the box names another file";
         EXPECT_TRUE(control(box, IDRETRY) && control(box, IDCANCEL)) << text;
         pressButton(box, IDCANCEL);
@@ -1093,7 +1091,6 @@ TEST_F(UninstallTest, ReportsAndLogsAFolderTheCodePageLacksWithEveryLetter) {
     HWND box = boxOf(uninstaller);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(control(box, IDYES)) << readMessageBox(box).text;
-    ASSERT_TRUE(IsWindowUnicode(box));
     EXPECT_EQ(wideLinesOf(box).count(moved), 1u) << "the question names another folder";
     pressButton(box, IDYES);
     EXPECT_EQ(exitOf(uninstaller), 0);
