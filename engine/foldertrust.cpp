@@ -410,7 +410,7 @@ int uninstallerOwner(const char* path) {
         return unread ? kProgramUnknown : kProgramOfOther;
     }
     auto query = reinterpret_cast<decltype(&VerQueryValueA)>(reinterpret_cast<void*>(versionDllProc("VerQueryValueA")));
-    void* block = LocalAlloc(LMEM_FIXED, size);
+    void* block = os.localAlloc(LMEM_FIXED, size);
     if (!block || !query || !os.getFileVersionInfo(path, 0, size, block)) {
         LocalFree(block);
         return kProgramUnknown;
