@@ -21,6 +21,8 @@
 #include "removallock.h"
 #include "removallog.h"
 #include "removalrun.h"
+#include "selfdeletion.h"
+#include "tempcopy.h"
 #include "viewerinuse.h"
 #include "widetext.h"
 
