@@ -7,13 +7,13 @@
 #include "caption.h"
 #include "exitcodes.h"
 #include "handover.h"
-#include "inuse.h"
 #include "oscalls.h"
 #include "outcometext.h"
-#include "removalsteps.h"
 #include "removallog.h"
+#include "removalsteps.h"
 #include "uninstallerfate.h"
 #include "usermessages.h"
+#include "viewerinuse.h"
 
 // A running viewer: declined when the user cancelled, and unattended (where
 // nobody was asked) the viewer's own code.

@@ -20,10 +20,10 @@
 #include "install.h"
 #include "installerstate.h"
 #include "msgboxes.h"
-#include "oneremoval.h"
 #include "oscalls.h"
 #include "override.h"
 #include "productlock.h"
+#include "removallock.h"
 #include "usermessages.h"
 
 namespace {
@@ -393,7 +393,7 @@ TEST_P(AnswerTest, NeitherProgramRunsWithoutTheLock) {
         MessageBoxRecorder boxes;
         setUnattended(false);
         int code = -1;
-        EXPECT_FALSE(claimRemoval(&code));
+        EXPECT_FALSE(takeRemovalLock(&code));
         EXPECT_EQ(code, c.removeExit);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].caption, "Orvel View Demo Uninstall");
