@@ -98,6 +98,14 @@ function(ov_page_aligned_sections target)
   target_link_options(${target} PRIVATE -Wl,--file-alignment=0x1000)
 endfunction()
 
+# A program that starts at baselib/programstart.cpp instead of the compiler's
+# start-up code. Imported data would need that code's relocations at run
+# time, so it is refused at link time instead.
+function(ov_own_start target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/baselib/programstart.cpp)
+  target_link_options(${target} PRIVATE -nostartfiles -Wl,-e,programStart -Wl,--disable-auto-import)
+endfunction()
+
 # The linker leaves out the functions that nothing in the program calls (the
 # product's code is compiled one function a section). Only for a program
 # that holds no data found by searching its image, which nothing refers to.
