@@ -7,9 +7,9 @@
 #include "mappedfile.h"
 #include "oscalls.h"
 #include "pathutil.h"
-#include "places.h"
 #include "productnames.h"
 #include "versionstamp.h"
+#include "widetext.h"
 
 // A file that is not there is not ours; one that is there but cannot be read
 // may be.

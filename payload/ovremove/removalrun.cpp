@@ -6,14 +6,13 @@
 
 #include "exitcodes.h"
 #include "handover.h"
-#include "inuse.h"
 #include "messages.h"
 #include "oscalls.h"
 #include "outcometext.h"
-#include "places.h"
-#include "removal.h"
 #include "removallog.h"
+#include "removalsteps.h"
 #include "uninstallerfate.h"
+#include "viewerinuse.h"
 
 // A running viewer: declined when the user cancelled, and unattended (where
 // nobody was asked) the viewer's own code.
