@@ -59,12 +59,9 @@
 #define OV_LOCK_INSTALLING_MARK "Installing"
 #define OV_LOCK_REMOVING_MARK "Removing"
 
-// The entry's value that names the folders the installation created, the only ones
-// the uninstaller may remove: folders separated by a '|' (which no folder
-// name can hold), at most OV_CREATED_FOLDERS_SIZE bytes with the terminator.
+// The entry's value that names the folders the installation created, the
+// only ones the uninstaller may remove (its form: system/records/createdfolders.h).
 #define OV_CREATED_FOLDERS_VALUE "CreatedFolders"
-#define OV_CREATED_FOLDERS_SEPARATOR '|'
-#define OV_CREATED_FOLDERS_SIZE 4096
 
 // The programs' files in the install folder.
 #define OV_VIEWER_FILE_NAME "oview.exe"

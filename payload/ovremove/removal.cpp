@@ -5,13 +5,16 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "createdfolders.h"
 #include "folderid.h"
+#include "installedfolder.h"
 #include "linktarget.h"
 #include "oscalls.h"
 #include "ownership.h"
 #include "pathutil.h"
 #include "productnames.h"
 #include "regitems.h"
+#include "uninstallentry.h"
 
 static const wchar_t kMoreItems[] = L"...";
 const char kAllUsersStartMenu[] = "Orvel View Demo in the Start menu of all users";
@@ -178,23 +181,13 @@ static RecordState recordOwner(const wchar_t* recordFolder, const wchar_t* folde
     return same == kNo ? kOthersRecord : kUnknownRecord;
 }
 
-static void recordText(HKEY root, const char* key, const char* value, wchar_t* out) {
-    char text[kNarrowPathSize];
-    out[0] = L'\0';
-    if (readRegText(root, key, value, text, sizeof text) &&
-        os.multiByteToWideChar(CP_ACP, 0, text, -1, out, kPathSize) <= 0) {
-        out[0] = L'\0';
-    }
-}
-
 // The InstallDir record: the folder itself.
 static RecordState installDirRecord(const wchar_t* folder, const wchar_t* ownPath, wchar_t* named) {
-    if (!regValueExists(HKEY_CURRENT_USER, OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE)) {
+    if (!hasInstallDirRecord()) {
         named[0] = L'\0';
         return kNoRecord;
     }
-    recordText(HKEY_CURRENT_USER, OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE, named);
-    stripTrailingBackslashes(named);
+    readInstallDirFolder(named);
     return recordOwner(named, folder, ownPath);
 }
 
@@ -203,30 +196,16 @@ static RecordState installDirRecord(const wchar_t* folder, const wchar_t* ownPat
 // either names a folder that holds one.
 static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath, wchar_t* named) {
     named[0] = L'\0';
-    if (!regKeyExists(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY)) {
+    if (!hasUninstallEntry()) {
         return kNoRecord;
     }
-    wchar_t command[kPathSize];
-    recordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_COMMAND_VALUE, command);
-    if (command[0] == L'\0') {
-        recordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_ICON_VALUE, command);
-    }
-    wchar_t* path = command;
-    if (path[0] == L'"') {
-        path++;
-        wchar_t* close = wcschr(path, L'"');
-        if (close) {
-            *close = L'\0';
-        }
-    }
-    parentFolder(path, named, kPathSize);
+    readEntryUninstallerFolder(named);
     RecordState state = recordOwner(named, folder, ownPath);
     if (state == kOthersRecord) {
         return state;
     }
     wchar_t location[kPathSize];
-    recordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_LOCATION_VALUE, location);
-    stripTrailingBackslashes(location);
+    readEntryLocation(location);
     RecordState byLocation = recordOwner(location, folder, ownPath);
     if (byLocation == kOthersRecord) {
         wmemcpy(named, location, wcslen(location) + 1);
@@ -235,19 +214,15 @@ static RecordState uninstallRecord(const wchar_t* folder, const wchar_t* ownPath
     return byLocation == kUnknownRecord ? kUnknownRecord : state;
 }
 
-// The folders the installation created, as its uninstall entry names them,
-// innermost first, wide and separated by '|'. Without the record (an
-// installation made before it existed, or an entry that names another
-// installation) only the installation's own folder counts as made by it.
-const wchar_t kCreatedSeparator = OV_CREATED_FOLDERS_SEPARATOR;
+// The folders the installation created, as its uninstall entry names them
+// (createdfolders.h), wide. Without the record (an installation made before
+// it existed, or an entry that names another installation) only the
+// installation's own folder counts as made by it.
 struct CreatedFolders {
-    wchar_t list[OV_CREATED_FOLDERS_SIZE];
+    wchar_t list[kCreatedFoldersSize];
     bool unknown; // the record is there but could not be read
 };
 
-// The record as text in the code page; the conversion takes it letter by
-// letter, so that a two-byte letter whose second byte is that of '\' or '|'
-// stays whole, and it is split only once it is wide.
 static void readCreatedRecord(const wchar_t* folder, const wchar_t* ownPath, CreatedFolders* out) {
     out->unknown = false;
     wmemcpy(out->list, folder, wcslen(folder) + 1);
@@ -255,24 +230,16 @@ static void readCreatedRecord(const wchar_t* folder, const wchar_t* ownPath, Cre
     if (uninstallRecord(folder, ownPath, named) != kOurRecord) {
         return;
     }
-    static char text[OV_CREATED_FOLDERS_SIZE];
-    switch (readRegTextValue(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_CREATED_FOLDERS_VALUE, text, sizeof text)) {
-    case kRegTextMissing:
+    switch (readCreatedFoldersRecord(out->list)) {
+    case kRecordMissing:
+        wmemcpy(out->list, folder, wcslen(folder) + 1);
         return;
-    case kRegTextRead:
-        if (text[0] == '\0') {
-            out->list[0] = L'\0';
-            return;
-        }
-        if (os.multiByteToWideChar(CP_ACP, 0, text, -1, out->list, OV_CREATED_FOLDERS_SIZE) > 0) {
-            return;
-        }
-        break;
+    case kRecordRead:
+        return;
     default:
-        break;
+        out->unknown = true;
+        return;
     }
-    out->list[0] = L'\0';
-    out->unknown = true;
 }
 
 // Whether the final path inner is outer's or lies inside it.
@@ -317,14 +284,13 @@ static void keepOwnAndAbove(const wchar_t* folder, CreatedFolders* created, Remo
     if (finalPathOf(folder, ownFinal, kPathSize) != kYes) {
         ownFinal[0] = L'\0';
     }
-    static wchar_t kept[OV_CREATED_FOLDERS_SIZE];
+    static wchar_t kept[kCreatedFoldersSize];
     size_t used = 0;
     kept[0] = L'\0';
     const wchar_t* item = created->list;
     wchar_t path[kPathSize];
     while (*item) {
-        const wchar_t* end = wcschr(item, kCreatedSeparator);
-        size_t len = end ? (size_t)(end - item) : wcslen(item);
+        size_t len = createdFolderLength(item);
         if (len > 0 && len < (size_t)kPathSize) {
             wmemcpy(path, item, len);
             path[len] = L'\0';
@@ -332,7 +298,7 @@ static void keepOwnAndAbove(const wchar_t* folder, CreatedFolders* created, Remo
             case kOwnOrAbove:
                 // Fits: kept holds a part of the list it is taken from.
                 if (used > 0) {
-                    kept[used++] = kCreatedSeparator;
+                    kept[used++] = (wchar_t)kCreatedFoldersSeparator;
                 }
                 wmemcpy(kept + used, path, len + 1);
                 used += len;
@@ -347,7 +313,7 @@ static void keepOwnAndAbove(const wchar_t* folder, CreatedFolders* created, Remo
                 break;
             }
         }
-        item = end ? end + 1 : item + len;
+        item = nextCreatedFolder(item, len);
     }
     wmemcpy(created->list, kept, used + 1);
 }
@@ -365,10 +331,10 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
     int n = 0;
     Programs p;
     if (programsIn(folder, &p)) {
-        if (viewerOwnership(p.viewer) != kNotOurs) {
+        if (ownedForRemoving(p.viewer, kViewerProgram, ownPath) != kNotOurs) {
             n++;
         }
-        if (!sameName(p.uninstaller, ownPath) && uninstallerOwnership(p.uninstaller, ownPath) != kNotOurs) {
+        if (!sameName(p.uninstaller, ownPath) && ownedForRemoving(p.uninstaller, kUninstallerProgram, ownPath) != kNotOurs) {
             n++;
         }
     }
@@ -504,8 +470,7 @@ static void removeCreatedFolders(const CreatedFolders& created, const wchar_t* f
     const wchar_t* item = created.list;
     wchar_t path[kPathSize];
     while (*item) {
-        const wchar_t* end = wcschr(item, kCreatedSeparator);
-        size_t len = end ? (size_t)(end - item) : wcslen(item);
+        size_t len = createdFolderLength(item);
         if (len > 0 && len < (size_t)kPathSize) {
             wmemcpy(path, item, len);
             path[len] = L'\0';
@@ -513,7 +478,7 @@ static void removeCreatedFolders(const CreatedFolders& created, const wchar_t* f
                 return;
             }
         }
-        item = end ? end + 1 : item + len;
+        item = nextCreatedFolder(item, len);
     }
     stayed[0] = L'\0';
 }
@@ -665,7 +630,7 @@ void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, R
     removeLinks(plan.places, folder, ownPath, out);
     Programs p;
     if (programsIn(folder, &p)) {
-        removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
+        removeIfOurs(p.viewer, ownedForRemoving(p.viewer, kViewerProgram, ownPath), out);
     }
     removeRegistryRecords(folder, ownPath, out);
     removeStartMenuFoldersFirst(plan.places, folder, out, plan.waiting);
@@ -685,7 +650,7 @@ void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Removal
     plan.made = false;
     Programs p;
     if (programsIn(folder, &p) && !sameName(p.uninstaller, ownPath)) {
-        removeIfOurs(p.uninstaller, uninstallerOwnership(p.uninstaller, ownPath), out);
+        removeIfOurs(p.uninstaller, ownedForRemoving(p.uninstaller, kUninstallerProgram, ownPath), out);
     }
     // Folders last, innermost first, each once.
     wchar_t stayed[kPathSize];
@@ -735,8 +700,8 @@ void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, b
     removeLinks(places, folder, ownPath, out);
     Programs p;
     if (programsIn(folder, &p)) {
-        removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
-        removeIfOurs(p.uninstaller, uninstallerOurs ? kOurs : uninstallerOwnership(p.uninstaller, ownPath), out);
+        removeIfOurs(p.viewer, ownedForRemoving(p.viewer, kViewerProgram, ownPath), out);
+        removeIfOurs(p.uninstaller, uninstallerOurs ? kOurs : ownedForRemoving(p.uninstaller, kUninstallerProgram, ownPath), out);
     }
     wchar_t stayed[kPathSize];
     removeCreatedFolders(replacedCreated, folder, out, stayed);

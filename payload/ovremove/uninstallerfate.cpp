@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "createdfolders.h"
 #include "folderid.h"
 #include "oscalls.h"
 #include "ownership.h"
@@ -79,12 +80,11 @@ static Answer holdsOtherFiles(const wchar_t* folder, const wchar_t* keep) {
 static bool listNames(const wchar_t* list, const wchar_t* folder) {
     size_t want = wcslen(folder);
     for (const wchar_t* item = list; *item;) {
-        const wchar_t* end = wcschr(item, (wchar_t)OV_CREATED_FOLDERS_SEPARATOR);
-        size_t len = end ? (size_t)(end - item) : wcslen(item);
+        size_t len = createdFolderLength(item);
         if (len == want && CompareStringOrdinal(item, (int)len, folder, (int)want, TRUE) == CSTR_EQUAL) {
             return true;
         }
-        item = end ? end + 1 : item + len;
+        item = nextCreatedFolder(item, len);
     }
     return false;
 }
@@ -99,7 +99,7 @@ void foreseeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Remova
     bool fileStays = false;
     DWORD err = 0;
     if (!sameName(uninstaller, ownPath) && pathMayExist(uninstaller)) {
-        switch (uninstallerOwnership(uninstaller, ownPath)) {
+        switch (ownedForRemoving(uninstaller, kUninstallerProgram, ownPath)) {
         case kOurs:
             if (!holdForDeletion(uninstaller, false, &heldFile, &err) && !gone(err)) {
                 fileStays = true;

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "installcheck.h"
+#include "installedfolder.h"
 #include "installtool.h"
 #include "oscalls.h"
 #include "override.h"
 #include "payload.h"
 #include "scratch.h"
+#include "uninstallentry.h"
 #include "winstate.h"
 
 namespace {
@@ -49,7 +51,7 @@ struct RecordsTest : testing::Test {
 } // namespace
 
 TEST_F(RecordsTest, InstallDirIsTheFolderAsGiven) {
-    EXPECT_EQ(installTool.storeInstallDir("c:\\app\\ovdemo"), 0);
+    EXPECT_EQ(writeInstallDirRecord("c:\\app\\ovdemo"), 0);
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), "c:\\app\\ovdemo");
 }
 
@@ -160,7 +162,7 @@ TEST_F(RecordsTest, TheEntrysDetailsForDeploymentTools) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         std::string before = today();
-        EXPECT_EQ(installTool.describeUninstall(HKEY_CURRENT_USER, c.folder, c.bytes), 0);
+        EXPECT_EQ(describeUninstallEntry(HKEY_CURRENT_USER, c.folder, c.bytes), 0);
         std::string after = today();
         EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "QuietUninstallString"), c.quiet);
         EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "InstallLocation"), c.location);
@@ -175,7 +177,7 @@ TEST_F(RecordsTest, TheEntrysDetailsForDeploymentTools) {
 TEST_F(RecordsTest, OneFailingDetailGives5AndTheOthersAreWritten) {
     Override<decltype(os.regSetValueEx)> s{os.regSetValueEx, failOneValue};
     failValueNamed = "EstimatedSize";
-    EXPECT_EQ(installTool.describeUninstall(HKEY_CURRENT_USER, "c:\\x", 5000), 5);
+    EXPECT_EQ(describeUninstallEntry(HKEY_CURRENT_USER, "c:\\x", 5000), 5);
     EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "EstimatedSize"), -1);
     for (const char* name : {"QuietUninstallString", "InstallLocation", "InstallDate"}) {
         EXPECT_NE(regString(HKEY_CURRENT_USER, kUninstallKey, name), "<missing>") << name;
