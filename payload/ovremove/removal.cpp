@@ -290,7 +290,8 @@ static void keepOwnAndAbove(const wchar_t* folder, CreatedFolders* created, Remo
     const wchar_t* item = created->list;
     wchar_t path[kPathSize];
     while (*item) {
-        size_t len = createdFolderLength(item);
+        const wchar_t* end = wcschr(item, (wchar_t)kCreatedFoldersSeparator);
+        size_t len = end ? (size_t)(end - item) : wcslen(item);
         if (len > 0 && len < (size_t)kPathSize) {
             wmemcpy(path, item, len);
             path[len] = L'\0';
@@ -313,7 +314,7 @@ static void keepOwnAndAbove(const wchar_t* folder, CreatedFolders* created, Remo
                 break;
             }
         }
-        item = nextCreatedFolder(item, len);
+        item = end ? end + 1 : item + len;
     }
     wmemcpy(created->list, kept, used + 1);
 }
@@ -470,7 +471,8 @@ static void removeCreatedFolders(const CreatedFolders& created, const wchar_t* f
     const wchar_t* item = created.list;
     wchar_t path[kPathSize];
     while (*item) {
-        size_t len = createdFolderLength(item);
+        const wchar_t* end = wcschr(item, (wchar_t)kCreatedFoldersSeparator);
+        size_t len = end ? (size_t)(end - item) : wcslen(item);
         if (len > 0 && len < (size_t)kPathSize) {
             wmemcpy(path, item, len);
             path[len] = L'\0';
@@ -478,7 +480,7 @@ static void removeCreatedFolders(const CreatedFolders& created, const wchar_t* f
                 return;
             }
         }
-        item = nextCreatedFolder(item, len);
+        item = end ? end + 1 : item + len;
     }
     stayed[0] = L'\0';
 }

@@ -80,11 +80,12 @@ static Answer holdsOtherFiles(const wchar_t* folder, const wchar_t* keep) {
 static bool listNames(const wchar_t* list, const wchar_t* folder) {
     size_t want = wcslen(folder);
     for (const wchar_t* item = list; *item;) {
-        size_t len = createdFolderLength(item);
+        const wchar_t* end = wcschr(item, (wchar_t)kCreatedFoldersSeparator);
+        size_t len = end ? (size_t)(end - item) : wcslen(item);
         if (len == want && CompareStringOrdinal(item, (int)len, folder, (int)want, TRUE) == CSTR_EQUAL) {
             return true;
         }
-        item = nextCreatedFolder(item, len);
+        item = end ? end + 1 : item + len;
     }
     return false;
 }

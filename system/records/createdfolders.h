@@ -39,8 +39,10 @@ void readCreatedFoldersText(char* out, int size);
 enum CreatedFoldersRead { kRecordRead, kRecordMissing, kRecordUnreadable };
 CreatedFoldersRead readCreatedFoldersRecord(wchar_t* out);
 
-// The folders of a wide record one by one: the length of the one at item,
-// and where the next begins. A walk:
-//   while (*item) { size_t len = createdFolderLength(item); ...; item = nextCreatedFolder(item, len); }
-size_t createdFolderLength(const wchar_t* item);
-const wchar_t* nextCreatedFolder(const wchar_t* item, size_t len);
+// The next folder of a wide record from *cursor (start at the record) into
+// path (kPathSize); false at the end. Empty names and names too long for a
+// path are passed over.
+bool nextCreatedFolder(const wchar_t** cursor, wchar_t* path);
+// Adds path at the end of a wide record (kCreatedFoldersSize); false when it
+// does not fit.
+bool addCreatedFolder(wchar_t* list, const wchar_t* path);

@@ -4,6 +4,7 @@
 
 #include "createdfolders.h"
 #include "oscalls.h"
+#include "pathsize.h"
 #include "productnames.h"
 #include "regtext.h"
 
@@ -32,11 +33,33 @@ CreatedFoldersRead readCreatedFoldersRecord(wchar_t* out) {
     return kRecordUnreadable;
 }
 
-size_t createdFolderLength(const wchar_t* item) {
-    const wchar_t* end = wcschr(item, (wchar_t)kCreatedFoldersSeparator);
-    return end ? (size_t)(end - item) : wcslen(item);
+bool nextCreatedFolder(const wchar_t** cursor, wchar_t* path) {
+    const wchar_t* item = *cursor;
+    while (*item) {
+        const wchar_t* end = wcschr(item, (wchar_t)kCreatedFoldersSeparator);
+        size_t len = end ? (size_t)(end - item) : wcslen(item);
+        *cursor = end ? end + 1 : item + len;
+        if (len > 0 && len < (size_t)kPathSize) {
+            wmemcpy(path, item, len);
+            path[len] = L'\0';
+            return true;
+        }
+        item = *cursor;
+    }
+    path[0] = L'\0';
+    return false;
 }
 
-const wchar_t* nextCreatedFolder(const wchar_t* item, size_t len) {
-    return item[len] == (wchar_t)kCreatedFoldersSeparator ? item + len + 1 : item + len;
+bool addCreatedFolder(wchar_t* list, const wchar_t* path) {
+    size_t used = wcslen(list);
+    size_t len = wcslen(path);
+    size_t sep = used > 0 ? 1 : 0;
+    if (used + sep + len + 1 > (size_t)kCreatedFoldersSize) {
+        return false;
+    }
+    if (sep) {
+        list[used++] = (wchar_t)kCreatedFoldersSeparator;
+    }
+    wmemcpy(list + used, path, len + 1);
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "createdfolders.h"
+#include "pathsize.h"
 #include "productnames.h"
 #include "regtext.h"
 
@@ -99,7 +100,7 @@ TEST(CreatedFolders, ReadsTheRecordBackWideFolderByFolder) {
         {"no record", REG_NONE, "", kRecordMissing, {}},
         {"an empty record", REG_SZ, "", kRecordRead, {}},
         {"innermost first", REG_SZ, "C:\\a\\b\\c|C:\\a\\b|C:\\a", kRecordRead, {L"C:\\a\\b\\c", L"C:\\a\\b", L"C:\\a"}},
-        {"an empty item between two", REG_SZ, "C:\\a||C:\\b", kRecordRead, {L"C:\\a", L"", L"C:\\b"}},
+        {"an empty item between two is passed over", REG_SZ, "C:\\a||C:\\b", kRecordRead, {L"C:\\a", L"C:\\b"}},
         {"of another type", REG_EXPAND_SZ, "C:\\a", kRecordUnreadable, {}},
     };
     for (const Case& c : cases) {
@@ -118,10 +119,9 @@ TEST(CreatedFolders, ReadsTheRecordBackWideFolderByFolder) {
         wmemset(list, L'x', kCreatedFoldersSize);
         EXPECT_EQ(readCreatedFoldersRecord(list), c.read);
         std::vector<std::wstring> folders;
-        for (const wchar_t* item = list; *item;) {
-            size_t len = createdFolderLength(item);
-            folders.emplace_back(item, len);
-            item = nextCreatedFolder(item, len);
+        wchar_t folder[kPathSize];
+        for (const wchar_t* cursor = list; nextCreatedFolder(&cursor, folder);) {
+            folders.emplace_back(folder);
         }
         EXPECT_EQ(folders, c.folders);
         char text[kCreatedFoldersSize];
