@@ -8,7 +8,3 @@
 // puts that table back. Not nested.
 void traceFailedCalls();
 void stopTracingCalls();
-
-// The system name under which the log names the call of table entry entry
-// (its field name in OsCalls), or null when the name is not an entry.
-const char* tracedCallName(const char* entry);

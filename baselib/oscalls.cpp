@@ -120,7 +120,7 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags) {
 }
 
 const OsCalls osDefaults = {
-#define OS_CALL_DEFAULT(name, function) function,
+#define OS_CALL_DEFAULT(name, function, ...) function,
     OS_CALLS(OS_CALL_DEFAULT)
 #undef OS_CALL_DEFAULT
 };

@@ -8,7 +8,8 @@
 // - painting and the dialog's own windows: fonts, device contexts, the
 //   banner bitmap, window placement, dialog items, EndDialog;
 // - releasing and freeing: Release, IMalloc::Free, CoTaskMemFree, LocalFree,
-//   CloseHandle;
+//   CloseHandle, FindClose, UnmapViewOfFile;
+// - Sleep, and the date that the records give the installation (GetLocalTime);
 // - GetLastError, GetCommandLineA/W, GetDesktopWindow, GetCurrentProcess(Id);
 // - GetCPInfo, read once for the code page's lead bytes: without it the
 //   code page is taken to have none;
@@ -18,7 +19,13 @@
 // - the methods of the shell's desktop folder that the desktop search walks:
 //   a step that fails ends the search as though nothing were found, which
 //   the callers allow for;
-// - the console colour, on a path the installer never takes.
+// - looking up the DPI calls of newer systems (GetDpiForWindow and the
+//   like): without them the page is drawn as on the systems that lack them;
+// - reading what is already in memory: a security descriptor's parts
+//   (IsValidSid, EqualSid, IsWellKnownSid, GetAce), and CompareStringOrdinal,
+//   which fails only on arguments it cannot take;
+// - the console's reports and their colour, on a path the installer never
+//   takes.
 #pragma once
 
 #include <windows.h>
@@ -54,140 +61,144 @@ HANDLE WINAPI privateNamespaceCreate(LPSECURITY_ATTRIBUTES sa, LPVOID boundary, 
 HANDLE WINAPI privateNamespaceOpen(LPVOID boundary, LPCWSTR prefix);
 BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
 
-// One row a call: the entry's name and the function it holds by default. The
-// rows make the table's fields and its defaults (oscalls.cpp); the fault
-// injector (tests/support/faults.cpp) gives each name its failure, and does
-// not build while a row has none. A new call is one row here and one there.
-#define OS_CALLS(X) \
-    /* files and folders */                                                            \
-    X(getFileAttributes, GetFileAttributesA)                                           \
-    X(createDirectory, CreateDirectoryA)                                               \
-    X(removeDirectory, RemoveDirectoryA)                                               \
-    X(deleteFileW, DeleteFileW)                                                        \
-    X(fileOpen, fopen)                                                                 \
-    X(fileWrite, fwrite)                                                               \
-    X(fileFlush, fflush)                                                               \
-    X(fileClose, fclose)                                                               \
-    X(fileRemove, remove)                                                              \
-                                                                                       \
-    /* registry */                                                                     \
-    X(regCreateKeyEx, RegCreateKeyExA)                                                 \
-    X(regSetValueEx, RegSetValueExA)                                                   \
-    X(regCloseKey, RegCloseKey)                                                        \
-                                                                                       \
-    /* shell */                                                                        \
-    X(shGetSpecialFolderLocation, SHGetSpecialFolderLocation)                          \
-    X(shGetPathFromIDList, SHGetPathFromIDListA)                                       \
-    X(shGetMalloc, SHGetMalloc)                                                        \
-    X(shGetDesktopFolder, SHGetDesktopFolder)                                          \
-                                                                                       \
-    /* COM and OLE */                                                                  \
-    X(coCreateInstance, CoCreateInstance)                                              \
-    X(oleInitialize, OleInitialize)                                                    \
-    X(oleUninitialize, OleUninitialize)                                                \
-                                                                                       \
-    /* user interface */                                                               \
-    X(messageBox, MessageBoxA)                                                         \
-    X(dialogBoxParam, DialogBoxParamA)                                                 \
-                                                                                       \
-    /* removal of an installation (the uninstaller) */                                 \
-    X(regOpenKeyEx, RegOpenKeyExA)                                                     \
-    X(regQueryValueEx, RegQueryValueExA)                                               \
-    X(regQueryInfoKey, RegQueryInfoKeyA)                                               \
-    X(regDeleteValue, RegDeleteValueA)                                                 \
-    X(regDeleteKey, RegDeleteKeyA)                                                     \
-                                                                                       \
-    /* text conversion for the shell's wide interfaces, and of access lists */         \
-    X(multiByteToWideChar, MultiByteToWideChar)                                        \
-    X(convertSecurityDescriptor, ConvertStringSecurityDescriptorToSecurityDescriptorA) \
-                                                                                       \
-    /* access lists of what the installation makes */                                  \
-    X(setFileSecurity, SetFileSecurityA)                                               \
-                                                                                       \
-    /* whether a running program holds a file (installer and uninstaller) */           \
-    X(createFile, CreateFileA)                                                         \
-                                                                                       \
-    /* wide paths of the uninstaller and of folder names the user types or picks */    \
-    X(getModuleFileNameW, GetModuleFileNameW)                                          \
-    X(getTempPathW, GetTempPathW)                                                      \
-    X(copyFileW, CopyFileW)                                                            \
-    X(createFileW, CreateFileW)                                                        \
-    X(createProcessW, CreateProcessW)                                                  \
-    X(moveFileExW, MoveFileExW)                                                        \
-    X(duplicateHandle, DuplicateHandle)                                                \
-    X(getSystemDirectoryW, GetSystemDirectoryW)                                        \
-    X(createPipe, CreatePipe)                                                          \
-    X(getFileAttributesW, GetFileAttributesW)                                          \
-    X(removeDirectoryW, RemoveDirectoryW)                                              \
-    X(getFileSizeEx, GetFileSizeEx)                                                    \
-    X(createFileMappingW, CreateFileMappingW)                                          \
-    X(mapViewOfFile, MapViewOfFile)                                                    \
-    X(shGetFolderPathW, SHGetFolderPathW)                                              \
-    X(shBrowseForFolderW, SHBrowseForFolderW)                                          \
-    X(shGetPathFromIDListW, SHGetPathFromIDListW)                                      \
-    X(wideCharToMultiByte, WideCharToMultiByte)                                        \
-                                                                                       \
-    /* the installer's log, and its one-installation-at-a-time lock */                 \
-    X(writeFile, WriteFile)                                                            \
-    X(createMutexW, CreateMutexW)                                                      \
-                                                                                       \
-    /* the lock that installations and removals share: a private namespace */         \
-    /* that only administrators can make (looked up: namespaceapi.h), a mutex */      \
-    /* in it, and the mark of who holds it */                                          \
-    X(createBoundaryDescriptorW, boundaryDescriptorCreate)                             \
-    X(addSidToBoundaryDescriptor, boundaryDescriptorAddSid)                            \
-    X(deleteBoundaryDescriptor, boundaryDescriptorDelete)                              \
-    X(createPrivateNamespaceW, privateNamespaceCreate)                                 \
-    X(openPrivateNamespaceW, privateNamespaceOpen)                                     \
-    X(closePrivateNamespace, privateNamespaceClose)                                    \
-    X(openMutexW, OpenMutexW)                                                          \
-                                                                                       \
-    /* who may change the folders of an installation, and what is there */           \
-    X(getNamedSecurityInfo, GetNamedSecurityInfoA)                                     \
-    X(openProcessToken, OpenProcessToken)                                              \
-    X(getTokenInformation, GetTokenInformation)                                        \
-    X(getVolumePathNameW, GetVolumePathNameW)                                          \
-    X(getVolumeInformationW, GetVolumeInformationW)                                    \
-    X(getFileVersionInfoSize, fileVersionInfoSize)                                     \
-    X(getFileVersionInfo, fileVersionInfo)                                             \
-                                                                                       \
-    /* folder names in every code page: which one the system uses, shortcut */         \
-    /* folders by their wide names, the main page as a Unicode dialog */               \
-    X(getACP, GetACP)                                                                  \
-    X(createDirectoryW, CreateDirectoryW)                                              \
-    X(dialogBoxParamW, DialogBoxParamW)                                                \
-                                                                                       \
-    /* the uninstaller's temporary copy, its log, and one removal at a time */         \
-    X(readFile, ReadFile)                                                              \
-    X(genRandom, SystemFunction036) /* RtlGenRandom, of advapi32 */                    \
-    X(getFullPathNameW, GetFullPathNameW)                                              \
-                                                                                       \
-    /* the hand-over to the copy: exactly the handles it needs, the wait for */        \
-    /* its outcome beside its end, who started it, what a handle is */                 \
-    X(initializeProcThreadAttributeList, InitializeProcThreadAttributeList)            \
-    X(updateProcThreadAttribute, UpdateProcThreadAttribute)                            \
-    X(createThread, CreateThread)                                                      \
-    X(waitForMultipleObjects, WaitForMultipleObjects)                                  \
-    X(terminateProcess, TerminateProcess)                                              \
-    X(queryFullProcessImageNameW, QueryFullProcessImageNameW)                          \
-    X(setCurrentDirectoryW, SetCurrentDirectoryW)                                      \
-    X(getFileType, GetFileType)                                                        \
-                                                                                       \
-    /* what the uninstaller may remove: folders as the file system resolves */         \
-    /* them, the system's known folders, the uninstall entry with its subkeys, */      \
-    /* whether a folder is empty */                                                    \
-    X(getFinalPathNameByHandleW, GetFinalPathNameByHandleW)                            \
-    X(shGetKnownFolderPath, SHGetKnownFolderPath)                                      \
-    X(regDeleteTree, RegDeleteTreeA)                                                   \
-    X(findFirstFileW, FindFirstFileW)                                                  \
-    X(findNextFileW, FindNextFileW)                                                    \
-                                                                                       \
-    /* links on the way judged by themselves, logs opened over nothing unchecked */    \
-    X(getSecurityInfo, GetSecurityInfo)                                                \
-    X(getFileInformationByHandle, GetFileInformationByHandle)                          \
-    X(setEndOfFile, SetEndOfFile)                                                      \
-    X(getTempPath2W, tempPath2) /* GetTempPath2W where the system has it */          \
-    X(createHardLinkW, CreateHardLinkW)
+// One row a call: the entry's name, the function it holds by default, and
+// how the call fails (a kind of callfailure.h). The rows make the table's
+// fields and defaults (oscalls.cpp), the log's call tracer (calltrace.cpp)
+// and the tests' fault injector (tests/support/faults.cpp): a new call is one
+// row. The log names a call by its function (for those reached by name, the
+// function here that reaches it).
+#define OS_CALLS(X)                                                                                       \
+    /* files and folders */                                                                               \
+    X(getFileAttributes, GetFileAttributesA, Returns<INVALID_FILE_ATTRIBUTES>)                            \
+    X(createDirectory, CreateDirectoryA, Zero<>)                                                          \
+    X(removeDirectory, RemoveDirectoryA, Zero<>)                                                          \
+    X(deleteFileW, DeleteFileW, Zero<>)                                                                   \
+    X(fileWrite, fwrite, ShortWrite)                                                                      \
+    X(fileFlush, fflush, Returns<EOF, ERROR_DISK_FULL, ENOSPC>)                                           \
+    X(fileClose, fclose, Releases<Returns<EOF>>)                                                          \
+    X(fileRemove, remove, Returns<-1>)                                                                    \
+                                                                                                          \
+    /* registry */                                                                                        \
+    X(regCreateKeyEx, RegCreateKeyExA, Clears<7, Status<>>)                                               \
+    X(regSetValueEx, RegSetValueExA, Status<>)                                                            \
+    X(regCloseKey, RegCloseKey, Releases<Status<ERROR_INVALID_HANDLE>>)                                   \
+                                                                                                          \
+    /* shell */                                                                                           \
+    X(shGetSpecialFolderLocation, SHGetSpecialFolderLocation, Clears<2, Hresult<>>)                       \
+    X(shGetPathFromIDList, SHGetPathFromIDListA, Zero<>)                                                  \
+    X(shGetMalloc, SHGetMalloc, Clears<0, Hresult<>>)                                                     \
+    X(shGetDesktopFolder, SHGetDesktopFolder, Clears<0, Hresult<>>)                                       \
+                                                                                                          \
+    /* COM and OLE */                                                                                     \
+    X(coCreateInstance, CoCreateInstance, Clears<4, Hresult<E_ACCESSDENIED>>)                             \
+    X(oleInitialize, OleInitialize, Hresult<>)                                                            \
+    X(oleUninitialize, OleUninitialize, Never)                                                            \
+                                                                                                          \
+    /* user interface */                                                                                  \
+    X(messageBox, MessageBoxA, Watched<Zero<>>)                                                           \
+    X(messageBoxW, MessageBoxW, Watched<Zero<>>) /* the uninstaller's report, every letter */             \
+                                                                                                          \
+    /* removal of an installation (the uninstaller) */                                                    \
+    X(regOpenKeyEx, RegOpenKeyExA, Clears<4, Status<>>)                                                   \
+    X(regQueryValueEx, RegQueryValueExA, Status<>)                                                        \
+    X(regQueryInfoKey, RegQueryInfoKeyA, Status<>)                                                        \
+    X(regDeleteValue, RegDeleteValueA, Status<>)                                                          \
+    X(regDeleteKey, RegDeleteKeyA, Status<>)                                                              \
+                                                                                                          \
+    /* text conversion for the shell's wide interfaces, and of access lists */                            \
+    X(multiByteToWideChar, MultiByteToWideChar, Zero<ERROR_NO_UNICODE_TRANSLATION>)                       \
+    X(convertSecurityDescriptor, ConvertStringSecurityDescriptorToSecurityDescriptorA, Clears<2, Zero<>>) \
+                                                                                                          \
+    /* whether a running program holds a file (installer and uninstaller) */                              \
+    X(createFile, CreateFileA, InvalidHandle)                                                             \
+                                                                                                          \
+    /* wide paths of the uninstaller and of folder names the user types or picks */                       \
+    X(getModuleFileNameW, GetModuleFileNameW, Zero<>)                                                     \
+    X(getTempPathW, GetTempPathW, Zero<>)                                                                 \
+    X(createFileW, CreateFileW, InvalidHandle)                                                            \
+    X(createProcessW, CreateProcessW, Zero<>)                                                             \
+    X(moveFileExW, MoveFileExW, Zero<>)                                                                   \
+    X(duplicateHandle, DuplicateHandle, Zero<>)                                                           \
+    X(getSystemDirectoryW, GetSystemDirectoryW, Zero<>)                                                   \
+    X(createPipe, CreatePipe, Zero<>)                                                                     \
+    X(getFileAttributesW, GetFileAttributesW, Returns<INVALID_FILE_ATTRIBUTES>)                           \
+    X(removeDirectoryW, RemoveDirectoryW, Zero<>)                                                         \
+    X(getFileSizeEx, GetFileSizeEx, Zero<>)                                                               \
+    X(createFileMappingW, CreateFileMappingW, Zero<>)                                                     \
+    X(mapViewOfFile, MapViewOfFile, Zero<>)                                                               \
+    X(shGetFolderPathW, SHGetFolderPathW, Hresult<>)                                                      \
+    X(shBrowseForFolderW, SHBrowseForFolderW, Answer<Zero<>>)                                             \
+    X(shGetPathFromIDListW, SHGetPathFromIDListW, Zero<>)                                                 \
+    X(wideCharToMultiByte, WideCharToMultiByte, Zero<ERROR_NO_UNICODE_TRANSLATION>)                       \
+                                                                                                          \
+    /* the installer's log, and its one-installation-at-a-time lock */                                    \
+    X(writeFile, WriteFile, Zero<ERROR_DISK_FULL, ENOSPC>)                                                \
+    X(createMutexW, CreateMutexW, Zero<>)                                                                 \
+                                                                                                          \
+    /* the lock that installations and removals share: a private namespace */                             \
+    /* that only administrators can make (looked up: namespaceapi.h), a mutex */                          \
+    /* in it, and the mark of who holds it */                                                             \
+    X(createBoundaryDescriptorW, boundaryDescriptorCreate, Zero<ERROR_NOT_ENOUGH_MEMORY>)                 \
+    X(addSidToBoundaryDescriptor, boundaryDescriptorAddSid, Zero<ERROR_NOT_ENOUGH_MEMORY>)                \
+    X(deleteBoundaryDescriptor, boundaryDescriptorDelete, Never)                                          \
+    X(createPrivateNamespaceW, privateNamespaceCreate, Zero<>)                                            \
+    X(openPrivateNamespaceW, privateNamespaceOpen, Zero<>)                                                \
+    X(closePrivateNamespace, privateNamespaceClose, Never)                                                \
+    X(openMutexW, OpenMutexW, Answer<Zero<ERROR_FILE_NOT_FOUND>>)                                         \
+                                                                                                          \
+    /* who may change the folders of an installation, and what is there */                                \
+    X(getNamedSecurityInfo, GetNamedSecurityInfoA, Status<>)                                              \
+    X(openProcessToken, OpenProcessToken, Zero<>)                                                         \
+    X(getTokenInformation, GetTokenInformation, Zero<>)                                                   \
+    X(getVolumePathNameW, GetVolumePathNameW, Zero<>)                                                     \
+    X(getVolumeInformationW, GetVolumeInformationW, Zero<>)                                               \
+    X(getFileVersionInfoSize, fileVersionInfoSize, Answer<Zero<>>)                                        \
+    X(getFileVersionInfo, fileVersionInfo, Zero<>)                                                        \
+    X(localAlloc, LocalAlloc, Zero<ERROR_NOT_ENOUGH_MEMORY>) /* for the version block */                  \
+                                                                                                          \
+    /* folder names in every code page: which one the system uses, shortcut */                            \
+    /* folders by their wide names, the main page as a Unicode dialog */                                  \
+    X(getACP, GetACP, Never)                                                                              \
+    X(createDirectoryW, CreateDirectoryW, Zero<>)                                                         \
+    X(dialogBoxParamW, DialogBoxParamW, Returns<-1>)                                                      \
+                                                                                                          \
+    /* the uninstaller's temporary copy, its log, and one removal at a time */                            \
+    X(readFile, ReadFile, Zero<>)                                                                         \
+    X(genRandom, SystemFunction036, Zero<>) /* RtlGenRandom, of advapi32 */                               \
+    X(getFullPathNameW, GetFullPathNameW, Zero<>)                                                         \
+                                                                                                          \
+    /* the hand-over to the copy: exactly the handles it needs, the wait for */                           \
+    /* its outcome beside its end, who started it, what a handle is */                                    \
+    X(initializeProcThreadAttributeList, InitializeProcThreadAttributeList, Zero<>)                       \
+    X(updateProcThreadAttribute, UpdateProcThreadAttribute, Zero<>)                                       \
+    X(createThread, CreateThread, Zero<ERROR_NOT_ENOUGH_MEMORY>)                                          \
+    X(waitForMultipleObjects, WaitForMultipleObjects, Returns<WAIT_FAILED, ERROR_INVALID_HANDLE>)         \
+    X(waitForSingleObject, WaitForSingleObject, Returns<WAIT_FAILED, ERROR_INVALID_HANDLE>)               \
+    X(setHandleInformation, SetHandleInformation, Zero<ERROR_INVALID_HANDLE>)                             \
+    X(deleteProcThreadAttributeList, DeleteProcThreadAttributeList, Never)                                \
+    X(terminateProcess, TerminateProcess, Zero<>)                                                         \
+    X(queryFullProcessImageNameW, QueryFullProcessImageNameW, Zero<ERROR_INVALID_HANDLE>)                 \
+    X(setCurrentDirectoryW, SetCurrentDirectoryW, Zero<>)                                                 \
+    X(getFileType, GetFileType, Returns<FILE_TYPE_UNKNOWN, ERROR_INVALID_HANDLE>) /* or with no error */  \
+                                                                                                          \
+    /* what the uninstaller may remove: folders as the file system resolves */                            \
+    /* them, the system's known folders, the uninstall entry with its subkeys, */                         \
+    /* whether a folder is empty */                                                                       \
+    X(getFinalPathNameByHandleW, GetFinalPathNameByHandleW, Zero<>)                                       \
+    /* a known folder that is virtual (no path) or missing here is an answer */                           \
+    X(shGetKnownFolderPath, SHGetKnownFolderPath, Clears<3, Hresult<E_ACCESSDENIED, E_FAIL, E_INVALIDARG>>) \
+    X(regDeleteTree, RegDeleteTreeA, Status<>)                                                            \
+    X(findFirstFileW, FindFirstFileW, InvalidHandle)                                                      \
+    X(findNextFileW, FindNextFileW, Answer<Zero<>>)                                                       \
+                                                                                                          \
+    /* links on the way judged by themselves, logs opened over nothing unchecked */                       \
+    X(getSecurityInfo, GetSecurityInfo, Status<>)                                                         \
+    X(getFileInformationByHandle, GetFileInformationByHandle, Zero<>)                                     \
+    X(setEndOfFile, SetEndOfFile, Zero<ERROR_DISK_FULL, ENOSPC>)                                          \
+    X(getTempPath2W, tempPath2, Zero<>) /* GetTempPath2W where the system has it */                       \
+    X(createHardLinkW, CreateHardLinkW, Zero<>)
+
+
 
 // The type of a pointer to function f, without the attributes that the C
 // library's headers give some of its functions (GCC ignores those on a
@@ -196,7 +207,7 @@ template <class R, class... A>
 R (*osCallType(R (*f)(A...)))(A...);
 
 struct OsCalls {
-#define OS_CALL_FIELD(name, function) decltype(osCallType(&function)) name;
+#define OS_CALL_FIELD(name, function, ...) decltype(osCallType(&function)) name;
     OS_CALLS(OS_CALL_FIELD)
 #undef OS_CALL_FIELD
 };

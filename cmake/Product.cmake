@@ -1,12 +1,14 @@
 # Shared settings for the product's own code.
 
-# C++ as a better C: no exceptions, no RTTI; every format checked. Paths of
+# C++ as a better C: no exceptions, no RTTI; every format checked. Each
+# function in a section of its own, so that a program linked with
+# ov_unused_code_dropped leaves out what it never calls. Paths of
 # the source and build folders are cut from anything the compiler records
 # (__FILE__ in an assertion, say), so that a build in another folder gives
 # the same bytes.
 function(ov_product_target target)
   target_compile_options(${target} PRIVATE
-    -fno-exceptions -fno-rtti
+    -fno-exceptions -fno-rtti -ffunction-sections -fno-ident
     -Wall -Wextra -Wshadow -Wformat=2 -Werror=format-security -Werror=format-nonliteral
     -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
   target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
@@ -94,4 +96,11 @@ endfunction()
 # carries under either; it costs some 25 KB of padding (bench/README.md).
 function(ov_page_aligned_sections target)
   target_link_options(${target} PRIVATE -Wl,--file-alignment=0x1000)
+endfunction()
+
+# The linker leaves out the functions that nothing in the program calls (the
+# product's code is compiled one function a section). Only for a program
+# that holds no data found by searching its image, which nothing refers to.
+function(ov_unused_code_dropped target)
+  target_link_options(${target} PRIVATE -Wl,--gc-sections)
 endfunction()

@@ -141,7 +141,14 @@ static bool pipeToChild(HANDLE* readEnd, HANDLE* writeEnd, PipeEnd childEnd) {
     if (!os.createPipe(readEnd, writeEnd, &sa, 0)) {
         return false;
     }
-    SetHandleInformation(childEnd == kChildWrites ? *readEnd : *writeEnd, HANDLE_FLAG_INHERIT, 0);
+    // An end that stayed inheritable could go to another program and keep
+    // the pipe open after this process ends: then there is no pipe.
+    if (!os.setHandleInformation(childEnd == kChildWrites ? *readEnd : *writeEnd, HANDLE_FLAG_INHERIT, 0)) {
+        CloseHandle(*readEnd);
+        CloseHandle(*writeEnd);
+        *readEnd = *writeEnd = nullptr;
+        return false;
+    }
     return true;
 }
 
@@ -191,7 +198,7 @@ static bool startWithHandles(const wchar_t* program, wchar_t* command, HANDLE* i
         }
     }
     DWORD error = started ? 0 : GetLastError();
-    DeleteProcThreadAttributeList(list);
+    os.deleteProcThreadAttributeList(list);
     SetLastError(error);
     return started;
 }
@@ -242,9 +249,9 @@ static CopysEnd waitForTheCopy(HANDLE reader, HANDLE process) {
     if (ended) {
         // What it wrote before it ended is in the pipe, and the end of the
         // pipe follows it: the reader finishes at once.
-        WaitForSingleObject(reader, kLastWordMs);
+        os.waitForSingleObject(reader, kLastWordMs);
     }
-    if (WaitForSingleObject(reader, 0) == WAIT_OBJECT_0) {
+    if (os.waitForSingleObject(reader, 0) == WAIT_OBJECT_0) {
         return word.told ? kCopyTold : kCopyEndedSilently;
     }
     if (ended) {
@@ -253,7 +260,7 @@ static CopysEnd waitForTheCopy(HANDLE reader, HANDLE process) {
     if (!os.terminateProcess(process, kRemoveExitFailed)) {
         return kCopyNotStopped;
     }
-    WaitForSingleObject(reader, kLastWordMs); // the pipe has ended with the copy
+    os.waitForSingleObject(reader, kLastWordMs); // the pipe has ended with the copy
     return kCopyStopped;
 }
 
@@ -343,7 +350,7 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
     }
     if (!started) {
         if (reader) {
-            WaitForSingleObject(reader, kLastWordMs); // the pipe has no writer left
+            os.waitForSingleObject(reader, kLastWordMs); // the pipe has no writer left
             CloseHandle(reader);
         }
         if (piped) {
@@ -389,7 +396,7 @@ bool startedByTheUninstallerOf(const wchar_t* folder, const RemovalArgs& args) {
     DWORD size = kPathSize;
     wchar_t uninstaller[kPathSize];
     return os.queryFullProcessImageNameW(starter, 0, image, &size) &&
-           WaitForSingleObject(starter, 0) == WAIT_TIMEOUT &&
+           os.waitForSingleObject(starter, 0) == WAIT_TIMEOUT &&
            joinPath(uninstaller, kPathSize, folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME)) &&
            sameFolder(image, uninstaller) == kYes;
 }
@@ -398,7 +405,9 @@ void keepHandlesPrivate(const RemovalArgs& args) {
     const unsigned long long handles[] = {args.waitFor, args.result, args.logHandle};
     for (unsigned long long handle : handles) {
         if (handle != 0) {
-            SetHandleInformation((HANDLE)(uintptr_t)handle, HANDLE_FLAG_INHERIT, 0);
+            // Failing, it stays inheritable; every program this one starts
+            // is given its handles by list, so none goes with it.
+            os.setHandleInformation((HANDLE)(uintptr_t)handle, HANDLE_FLAG_INHERIT, 0);
         }
     }
 }
@@ -418,7 +427,7 @@ void waitForOriginal(unsigned long long handle) {
         return;
     }
     HANDLE original = (HANDLE)(uintptr_t)handle;
-    WaitForSingleObject(original, kOriginalExitWaitMs);
+    os.waitForSingleObject(original, kOriginalExitWaitMs);
     CloseHandle(original);
 }
 

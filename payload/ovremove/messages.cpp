@@ -33,7 +33,7 @@ void tell(const char* text, UINT type) {
 }
 
 void showReport(const wchar_t* text, UINT type) {
-    MessageBoxW(nullptr, text, L"" OV_UNINSTALL_CAPTION, type);
+    os.messageBoxW(nullptr, text, L"" OV_UNINSTALL_CAPTION, type);
 }
 
 int showUninstallError(const char* fmt, ...) {

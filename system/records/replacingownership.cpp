@@ -30,7 +30,7 @@ static Ownership byVersionInformation(const char* path) {
         return unread ? kCannotTell : kNotOurs;
     }
     auto query = reinterpret_cast<decltype(&VerQueryValueA)>(reinterpret_cast<void*>(versionDllProc("VerQueryValueA")));
-    void* block = LocalAlloc(LMEM_FIXED, size);
+    void* block = os.localAlloc(LMEM_FIXED, size);
     if (!block || !query || !os.getFileVersionInfo(path, 0, size, block)) {
         LocalFree(block);
         return kCannotTell;

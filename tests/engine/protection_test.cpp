@@ -86,7 +86,6 @@ DWORD WINAPI givenSecurityInfo(LPCSTR path, SE_OBJECT_TYPE type, SECURITY_INFORM
 
 std::vector<std::string> created; // "path = descriptor", folders and files, in order
 std::vector<std::string> removedFolders;
-int listsSet;
 
 BOOL WINAPI recordFolder(LPCSTR path, LPSECURITY_ATTRIBUTES attributes) {
     if (strstr(path, "\\Start Menu\\")) {
@@ -128,11 +127,6 @@ BOOL WINAPI recordMove(LPCWSTR from, LPCWSTR to, DWORD flags) {
 BOOL WINAPI recordRemoval(LPCSTR path) {
     removedFolders.push_back(path);
     return osDefaults.removeDirectory(path);
-}
-
-BOOL WINAPI countList(LPCSTR, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR) {
-    listsSet++;
-    return TRUE;
 }
 
 std::string installingUser() {
@@ -183,17 +177,13 @@ struct ProtectionTest : testing::Test {
     Override<decltype(os.createDirectory)> folders{os.createDirectory, recordFolder};
     Override<decltype(os.createFileW)> files{os.createFileW, recordFile};
     Override<decltype(os.removeDirectory)> removals{os.removeDirectory, recordRemoval};
-    Override<decltype(os.setFileSecurity)> lists{os.setFileSecurity, countList};
     Override<decltype(os.moveFileExW)> moved{os.moveFileExW, recordMove};
     std::string root = freshScratchPath("protect");
     std::string app = root + "\\app";
     std::string target = app + "\\ovdemo";
 
     void SetUp() override { clean(); }
-    void TearDown() override {
-        clean();
-        EXPECT_EQ(listsSet, 0) << "no list is ever set on anything that exists";
-    }
+    void TearDown() override { clean(); }
     void clean() {
         givenRights.clear();
         created.clear();

@@ -377,3 +377,19 @@ TEST_F(RemovalSweep, UnattendedRemovalWithEveryCallFailingInTurn) {
     }
     printf("unattended removal: K = %d calls; exit codes seen:%s\n", k, codes.c_str());
 }
+
+// With nobody unattended, the removal ends on its report: one wide box, whose
+// paths keep every letter, with the uninstaller's caption.
+TEST_F(RemovalSweep, AnAttendedRemovalEndsOnItsReportInAWideBox) {
+    install();
+    MessageBoxRecorder boxes;
+    RemovalArgs args = {};
+    EXPECT_EQ(runRemoval(wideTarget.c_str(), ownCopy.c_str(), args), kRemoveExitRemoved);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const ShownBox& report = boxes.boxes[0];
+    EXPECT_TRUE(report.wide);
+    EXPECT_EQ(report.caption, "Orvel View Demo Uninstall");
+    EXPECT_EQ(report.type, (UINT)(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(report.text.rfind("Orvel View Demo has been removed.\n\nRemoved:\n", 0), 0u) << report.text;
+    EXPECT_NE(report.text.find("\n" + target + "\\oview.exe\n"), std::string::npos) << report.text;
+}

@@ -1777,6 +1777,25 @@ TEST_F(HandOverTest, AStartThatFailedForAPassingReasonIsTriedOnceMore) {
     }
 }
 
+// A pipe end that could not be kept from being inherited could go to another
+// program and keep the pipe open: there is no pipe then, and no copy starts.
+TEST_F(HandOverTest, NoCopyStartsWhenThePipesOwnEndWouldBeInherited) {
+    Override<decltype(os.createProcessW)> p{os.createProcessW, startAsTheCopy};
+    Override<decltype(os.setHandleInformation)> h{os.setHandleInformation, [](HANDLE, DWORD, DWORD) -> BOOL {
+                                                      SetLastError(ERROR_INVALID_HANDLE);
+                                                      return FALSE;
+                                                  }};
+    startsSeen = 0;
+    bool told = true;
+    EXPECT_EQ(handOver(&told), kRemoveExitFailed);
+    EXPECT_FALSE(told);
+    EXPECT_EQ(startsSeen, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("Cannot start the removal: the uninstaller could not be started from\n", 0), 0u)
+        << boxes.boxes[0].text;
+    EXPECT_EQ(temporaryCopies(), copiesBeforeTest) << "a copy that never started is left";
+}
+
 // Every platform call of the hand-over failing in turn: it ends with the
 // copy telling its code, or with 1603 and one of its messages, and never
 // starts a copy it could not make, hold or check; what it made for a copy

@@ -1,10 +1,11 @@
 // Makes the Nth call through the platform table fail, the way a system-call
-// test driver does. While a FaultInjector lives, every entry of os is a
-// counting stand-in for what the entry held before; the call chosen to fail
-// does nothing and returns the failure its entry knows (a null handle, FALSE,
-// an HRESULT, a registry status, a short write), with the last error or errno
-// that the real call sets. The shell link objects that coCreateInstance hands
-// out are wrapped too, so that their methods count and fail like entries.
+// test driver does. While a FaultInjector lives, every entry of os that can
+// fail is a counting stand-in for what the entry held before; the call chosen
+// to fail does nothing and returns the failure that its row of the table
+// names (baselib/callfailure.h: a null handle, FALSE, an HRESULT, a registry
+// status, a short write), with the last error or errno that the real call
+// sets. The shell link objects that coCreateInstance hands out are wrapped
+// too, so that their methods count and fail like entries.
 #pragma once
 
 #include <string>
@@ -37,3 +38,7 @@ struct FaultInjector {
 // Counts one call named name for the injector that is active; true when the
 // call is to fail. False, and nothing counted, when no injector is active.
 bool faultNow(const char* name);
+
+// The system name under which the log names the call of table entry entry
+// (its field name in OsCalls), or null when the name is not an entry.
+const char* tracedCallName(const char* entry);

@@ -13,9 +13,14 @@ static int WINAPI unexpectedBox(HWND, LPCSTR text, LPCSTR caption, UINT) {
     return IDOK;
 }
 
+static int WINAPI unexpectedWideBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    return unexpectedBox(owner, utf8Text(text).c_str(), utf8Text(caption).c_str(), type);
+}
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     os.messageBox = unexpectedBox;
+    os.messageBoxW = unexpectedWideBox;
     OleInitialize(nullptr);
     int rc = RUN_ALL_TESTS();
     OleUninitialize();
