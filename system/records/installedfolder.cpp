@@ -7,7 +7,6 @@
 #include "oscalls.h"
 #include "pathutil.h"
 #include "productnames.h"
-#include "recordtext.h"
 #include "regtext.h"
 
 namespace {
@@ -70,13 +69,4 @@ bool existingInstallFolder(char* out, int size) {
 
 bool entryInstallFolder(char* out, int size) {
     return readFolderValue(kRecords[0], out, size);
-}
-
-bool hasInstallDirRecord() {
-    return regValueExists(kInstallDir.root, kInstallDir.key, kInstallDir.value);
-}
-
-void readInstallDirFolder(wchar_t* out) {
-    readRecordText(kInstallDir.root, kInstallDir.key, kInstallDir.value, out);
-    stripTrailingBackslashes(out);
 }

@@ -2,14 +2,10 @@
 
 #include <stdio.h>
 #include <string.h>
-#include <wchar.h>
 
-#include "pathsize.h"
 #include "pathutil.h"
 #include "productnames.h"
-#include "recordtext.h"
 #include "regtext.h"
-#include "widetext.h"
 
 static const char kInfoAddress[] = "https://www.tamberlin.example/orvel-view-demo/";
 
@@ -23,7 +19,8 @@ int writeUninstallEntry(HKEY root, const char* folder, const char* version, cons
     char uninstaller[kUninstallerPathSize];
     uninstallerPathIn(folder, uninstaller);
     // The system runs this value as a command line: quoted, a folder with a
-    // blank cannot be mistaken for a shorter program path.
+    // blank cannot be mistaken for a shorter program path. The uninstaller
+    // takes its folder back from between the quotes (recordreading.cpp).
     char command[kUninstallerPathSize + 8]; // the path between two quotes, with room to spare
     snprintf(command, sizeof command, "\"%s\"", uninstaller);
 
@@ -72,32 +69,4 @@ int describeUninstallEntry(HKEY root, const char* folder, long long programBytes
     rc |= writeRegNumber(root, OV_UNINSTALL_KEY, OV_UNINSTALL_NO_MODIFY_VALUE, 1);
     rc |= writeRegNumber(root, OV_UNINSTALL_KEY, OV_UNINSTALL_NO_REPAIR_VALUE, 1);
     return rc ? kUninstallIncomplete : kEntryWritten;
-}
-
-bool hasUninstallEntry() {
-    return regKeyExists(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY);
-}
-
-void readEntryUninstallerFolder(wchar_t* out) {
-    out[0] = L'\0';
-    wchar_t command[kPathSize];
-    readRecordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_COMMAND_VALUE, command);
-    if (command[0] == L'\0') {
-        readRecordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_ICON_VALUE, command);
-    }
-    // The command's program between its quotes, as written above.
-    wchar_t* path = command;
-    if (path[0] == L'"') {
-        path++;
-        wchar_t* close = wcschr(path, L'"');
-        if (close) {
-            *close = L'\0';
-        }
-    }
-    parentFolder(path, out, kPathSize);
-}
-
-void readEntryLocation(wchar_t* out) {
-    readRecordText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_LOCATION_VALUE, out);
-    stripTrailingBackslashes(out);
 }
