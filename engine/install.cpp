@@ -25,6 +25,7 @@
 #include "payload.h"
 #include "productnames.h"
 #include "protection.h"
+#include "recordnames.h"
 #include "regtext.h"
 #include "results.h"
 #include "shortcut.h"

@@ -13,6 +13,7 @@
 #include "ownership.h"
 #include "pathutil.h"
 #include "productnames.h"
+#include "recordnames.h"
 #include "regitems.h"
 #include "uninstallentry.h"
 

@@ -5,7 +5,7 @@
 #include "createdfolders.h"
 #include "oscalls.h"
 #include "pathsize.h"
-#include "productnames.h"
+#include "recordnames.h"
 #include "regtext.h"
 
 void readCreatedFoldersText(char* out, int size) {

@@ -6,7 +6,7 @@
 
 #include "oscalls.h"
 #include "pathutil.h"
-#include "productnames.h"
+#include "recordnames.h"
 #include "regtext.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "oscalls.h"
 #include "pathsize.h"
 #include "pathutil.h"
-#include "productnames.h"
+#include "recordnames.h"
 #include "regtext.h"
 #include "uninstallentry.h"
 #include "widetext.h"

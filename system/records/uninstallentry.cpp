@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "pathutil.h"
-#include "productnames.h"
+#include "recordnames.h"
 #include "regtext.h"
 
 static const char kInfoAddress[] = "https://www.tamberlin.example/orvel-view-demo/";
@@ -27,11 +27,11 @@ int writeUninstallEntry(HKEY root, const char* folder, const char* version, cons
     int rc = 0;
     rc |= writeRegText(root, OV_UNINSTALL_KEY, "", "Remove Orvel View entries");
     rc |= writeRegText(root, OV_UNINSTALL_KEY, OV_UNINSTALL_ICON_VALUE, uninstaller);
-    rc |= writeRegText(root, OV_UNINSTALL_KEY, "DisplayName", OV_PRODUCT_NAME);
-    rc |= writeRegText(root, OV_UNINSTALL_KEY, "DisplayVersion", version);
-    rc |= writeRegText(root, OV_UNINSTALL_KEY, "Publisher", OV_COMPANY_NAME);
+    rc |= writeRegText(root, OV_UNINSTALL_KEY, OV_UNINSTALL_NAME_VALUE, OV_PRODUCT_NAME);
+    rc |= writeRegText(root, OV_UNINSTALL_KEY, OV_UNINSTALL_VERSION_VALUE, version);
+    rc |= writeRegText(root, OV_UNINSTALL_KEY, OV_UNINSTALL_PUBLISHER_VALUE, OV_COMPANY_NAME);
     rc |= writeRegText(root, OV_UNINSTALL_KEY, OV_UNINSTALL_COMMAND_VALUE, command);
-    rc |= writeRegText(root, OV_UNINSTALL_KEY, "URLInfoAbout", kInfoAddress);
+    rc |= writeRegText(root, OV_UNINSTALL_KEY, OV_UNINSTALL_ADDRESS_VALUE, kInfoAddress);
     rc |= writeRegText(root, OV_UNINSTALL_KEY, OV_CREATED_FOLDERS_VALUE, createdFolders);
     return rc ? kUninstallIncomplete : kEntryWritten;
 }

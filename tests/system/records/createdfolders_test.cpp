@@ -9,7 +9,7 @@
 
 #include "createdfolders.h"
 #include "pathsize.h"
-#include "productnames.h"
+#include "recordnames.h"
 #include "regtext.h"
 
 TEST(CreatedFolders, ComposesInnermostFirst) {
