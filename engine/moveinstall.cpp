@@ -8,10 +8,11 @@
 #include "foldertrust.h"
 #include "installedfolder.h"
 #include "installlog.h"
+#include "itemlist.h"
 #include "ownership.h"
 #include "pathsize.h"
 #include "productnames.h"
-#include "removal.h"
+#include "replacedinstall.h"
 #include "widetext.h"
 
 namespace {
@@ -26,17 +27,12 @@ EarlierInstallation earlier;
 
 // One log line per item, after what (a literal).
 void logItems(const char* what, const ItemList& items) {
-    const wchar_t* line = items.text;
-    while (*line) {
-        const wchar_t* end = wcschr(line, L'\n');
-        size_t len = end ? (size_t)(end - line) : wcslen(line);
-        wchar_t item[kItemListSize];
-        wmemcpy(item, line, len); // a line of items, which has the same size
-        item[len] = L'\0';
+    const wchar_t* cursor = items.text;
+    wchar_t item[kItemListSize];
+    while (nextItem(&cursor, item)) {
         char shown[kNarrowPathSize];
         displayText(item, shown, sizeof shown);
         logLine("%s%s", what, shown);
-        line += len + (end ? 1 : 0);
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include <wchar.h>
 
-#include "places.h"
+#include "pathsize.h"
 #include "switchreader.h"
 
 // Flag that marks a temporary copy's command line; the quoted install folder

@@ -5,7 +5,7 @@
 #include <shobjidl.h>
 
 #include "oscalls.h"
-#include "places.h"
+#include "widetext.h"
 
 static bool notThere(DWORD err) {
     return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME ||
@@ -149,7 +149,7 @@ Answer isSystemFolder(const wchar_t* finalPath) {
     return isVolumeRoot(finalPath) ? kYes : isKnownFolder(finalPath);
 }
 
-Answer folderIsEmpty(const wchar_t* folder) {
+Answer folderIsEmpty(const wchar_t* folder, const wchar_t* except) {
     wchar_t pattern[kPathSize];
     if (!joinPath(pattern, kPathSize, folder, L"*")) {
         return kCannotTellAnswer;
@@ -162,8 +162,9 @@ Answer folderIsEmpty(const wchar_t* folder) {
     }
     Answer empty = kYes;
     do {
-        bool dots = wcscmp(entry.cFileName, L".") == 0 || wcscmp(entry.cFileName, L"..") == 0;
-        if (!dots) {
+        const wchar_t* name = entry.cFileName;
+        bool passedOver = wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0 || (except && sameName(name, except));
+        if (!passedOver) {
             empty = kNo;
             break;
         }

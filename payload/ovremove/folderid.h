@@ -23,5 +23,6 @@ Answer sameFolder(const wchar_t* a, const wchar_t* b);
 Answer isSystemFolder(const wchar_t* finalPath);
 void forgetKnownFolders();
 
-// Whether folder (one that is there) holds nothing at all.
-Answer folderIsEmpty(const wchar_t* folder);
+// Whether folder (one that is there) holds nothing at all, or, given except,
+// nothing but the entry of that name.
+Answer folderIsEmpty(const wchar_t* folder, const wchar_t* except = nullptr);

@@ -10,10 +10,11 @@
 #include "mappedfile.h"
 #include "messages.h"
 #include "oscalls.h"
+#include "pathexists.h"
 #include "pathutil.h"
-#include "places.h"
 #include "productnames.h"
 #include "removallog.h"
+#include "widetext.h"
 
 // The copy's command line: two paths, the log's path, the flags and the
 // handles' numbers.

@@ -6,8 +6,8 @@
 #include "fileinuse.h"
 #include "messages.h"
 #include "oscalls.h"
-#include "places.h"
 #include "productnames.h"
+#include "widetext.h"
 
 bool viewerClosed(const wchar_t* folder) {
     wchar_t viewer[kPathSize];

@@ -5,7 +5,6 @@
 
 #include "exitcodes.h"
 #include "oscalls.h"
-#include "places.h"
 #include "removallog.h"
 
 #define OV_UNINSTALL_CAPTION "Orvel View Demo Uninstall"

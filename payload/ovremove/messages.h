@@ -5,7 +5,12 @@
 
 #include <windows.h>
 
+#include "pathsize.h"
+
 extern const char kUninstallCaption[];
+
+// A message that shows one path: the path as 8-bit text and the words around it.
+const int kPathMessageSize = kNarrowPathSize + 256;
 
 void setUnattended(bool on);
 bool isUnattended();

@@ -2,7 +2,7 @@
 // like the items it names.
 #pragma once
 
-#include "removal.h"
+#include "itemlist.h"
 
 // True when nothing of ours stayed and everything could be examined.
 bool removalComplete(const RemovalOutcome& outcome);

@@ -12,6 +12,7 @@
 #include "cmdline.h"
 #include "dllguard.h"
 #include "exitcodes.h"
+#include "findinstallation.h"
 #include "handover.h"
 #include "helptext.h"
 #include "inuse.h"
@@ -19,10 +20,9 @@
 #include "oneremoval.h"
 #include "oscalls.h"
 #include "pathutil.h"
-#include "places.h"
-#include "removal.h"
 #include "removallog.h"
 #include "removalrun.h"
+#include "widetext.h"
 
 static bool confirmRemoval(const wchar_t* folder) {
     char shown[kNarrowPathSize];

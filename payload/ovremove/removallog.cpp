@@ -3,10 +3,11 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "oscalls.h"
-#include "places.h"
 #include "safelogfile.h"
+#include "widetext.h"
 
 // The report's four lists and some sentences.
 static const int kLogTextSize = 6 * 4096;

@@ -10,8 +10,7 @@
 #include "messages.h"
 #include "oscalls.h"
 #include "outcometext.h"
-#include "places.h"
-#include "removal.h"
+#include "removalsteps.h"
 #include "removallog.h"
 #include "uninstallerfate.h"
 

@@ -8,8 +8,11 @@
 #include "folderid.h"
 #include "oscalls.h"
 #include "ownership.h"
-#include "places.h"
+#include "pathexists.h"
 #include "productnames.h"
+#include "records.h"
+#include "removalsteps.h"
+#include "widetext.h"
 
 static const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -50,42 +53,13 @@ static bool holdForDeletion(const wchar_t* path, bool folder, HANDLE* held, DWOR
     return *held != INVALID_HANDLE_VALUE;
 }
 
-// Whether folder holds anything but the file named keep: kYes, kNo, or
-// kCannotTellAnswer when it cannot be listed.
-static Answer holdsOtherFiles(const wchar_t* folder, const wchar_t* keep) {
-    wchar_t pattern[kPathSize];
-    if (!joinPath(pattern, kPathSize, folder, L"*")) {
-        return kCannotTellAnswer;
-    }
-    WIN32_FIND_DATAW fd;
-    HANDLE find = os.findFirstFileW(pattern, &fd);
-    if (find == INVALID_HANDLE_VALUE) {
-        return kCannotTellAnswer;
-    }
-    Answer others = kNo;
-    do {
-        const wchar_t* name = fd.cFileName;
-        if (wcscmp(name, L".") != 0 && wcscmp(name, L"..") != 0 && !sameName(name, keep)) {
-            others = kYes;
-        }
-    } while (others == kNo && os.findNextFileW(find, &fd));
-    if (others == kNo && GetLastError() != ERROR_NO_MORE_FILES) {
-        others = kCannotTellAnswer;
-    }
-    FindClose(find);
-    return others;
-}
-
-// Whether the record's list (innermost first, separated) names folder.
+// Whether the record's list (innermost first) names folder.
 static bool listNames(const wchar_t* list, const wchar_t* folder) {
-    size_t want = wcslen(folder);
-    for (const wchar_t* item = list; *item;) {
-        const wchar_t* end = wcschr(item, (wchar_t)kCreatedFoldersSeparator);
-        size_t len = end ? (size_t)(end - item) : wcslen(item);
-        if (len == want && CompareStringOrdinal(item, (int)len, folder, (int)want, TRUE) == CSTR_EQUAL) {
+    wchar_t item[kPathSize];
+    for (const wchar_t* cursor = list; nextCreatedFolder(&cursor, item);) {
+        if (sameName(item, folder)) {
             return true;
         }
-        item = end ? end + 1 : item + len;
     }
     return false;
 }
@@ -130,8 +104,8 @@ void foreseeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Remova
     if (fileStays || !listNames(planned, folder) || !pathMayExist(folder)) {
         return;
     }
-    switch (holdsOtherFiles(folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME))) {
-    case kNo:
+    switch (folderIsEmpty(folder, OV_WIDE(OV_UNINSTALLER_FILE_NAME))) {
+    case kYes:
         if (!holdForDeletion(folder, true, &heldFolder, &err) && !gone(err)) {
             addItem(&out->failed, folder);
             sayWhy(why, size, folder, openFailure(err));

@@ -8,7 +8,7 @@
 
 #include <wchar.h>
 
-#include "removal.h"
+#include "itemlist.h"
 
 // Between the two steps of the removal of the installation in folder
 // (ownPath: the running copy): adds what will stay of the uninstaller's file

@@ -11,7 +11,7 @@
 #include "folderid.h"
 #include "oscalls.h"
 #include "override.h"
-#include "places.h"
+#include "pathsize.h"
 #include "scratch.h"
 #include "winstate.h"
 

@@ -22,10 +22,11 @@
 #include "installtool.h"
 #include "messages.h"
 #include "msgboxes.h"
-#include "removal.h"
 #include "removallog.h"
 #include "removalrun.h"
+#include "removalsteps.h"
 #include "scratch.h"
+#include "shortcuts.h"
 #include "winstate.h"
 
 namespace {
