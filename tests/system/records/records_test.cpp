@@ -10,6 +10,7 @@
 #include "installtool.h"
 #include "oscalls.h"
 #include "override.h"
+#include "pathsize.h"
 #include "payload.h"
 #include "scratch.h"
 #include "uninstallentry.h"
@@ -183,4 +184,47 @@ TEST_F(RecordsTest, OneFailingDetailGives5AndTheOthersAreWritten) {
         EXPECT_NE(regString(HKEY_CURRENT_USER, kUninstallKey, name), "<missing>") << name;
     }
     EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "NoRepair"), 1);
+}
+
+// What the installer writes, the uninstaller reads back as the same folder,
+// wide: the entry's uninstaller (from between the command's quotes, else the
+// icon), its install location, and the install-path record. A letter of the
+// code page beyond ASCII (é in 1252) comes back whole.
+TEST_F(RecordsTest, TheUninstallerReadsBackTheFolderTheInstallerWrote) {
+    struct Case {
+        const char* folder;
+        const wchar_t* read; // each record's folder, read back
+    } cases[] = {
+        {"c:\\app\\ovdemo", L"c:\\app\\ovdemo"},
+        {"C:\\Program Files\\Orvel View", L"C:\\Program Files\\Orvel View"},
+        {"c:\\caf\xe9\\ov", L"c:\\caf\u00e9\\ov"},
+        {"D:", L"D:"}, // a drive root, which the location names with its backslash
+    };
+    Payload v = viewer();
+    Override<decltype(os.coCreateInstance)> noLinks{os.coCreateInstance, noLinkObject};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        deleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+        ASSERT_EQ(installTool.registerUninstall(HKEY_LOCAL_MACHINE, c.folder, v.bytes, v.size, ""), 0);
+        ASSERT_EQ(describeUninstallEntry(HKEY_LOCAL_MACHINE, c.folder, 1), 0);
+        ASSERT_EQ(writeInstallDirRecord(c.folder), 0);
+        ASSERT_TRUE(hasUninstallEntry());
+        ASSERT_TRUE(hasInstallDirRecord());
+        wchar_t read[kPathSize];
+        readEntryUninstallerFolder(read);
+        EXPECT_STREQ(read, c.read) << "by the command";
+        readEntryLocation(read);
+        EXPECT_STREQ(read, c.read) << "by the location";
+        readInstallDirFolder(read);
+        EXPECT_STREQ(read, c.read) << "by the install-path record";
+        // Without the command, the uninstaller goes by the icon.
+        HKEY key;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+        RegDeleteValueA(key, "UninstallString");
+        RegCloseKey(key);
+        readEntryUninstallerFolder(read);
+        EXPECT_STREQ(read, c.read) << "by the icon";
+    }
+    deleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+    EXPECT_FALSE(hasUninstallEntry());
 }
