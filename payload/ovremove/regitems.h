@@ -3,10 +3,6 @@
 
 #include <windows.h>
 
-// Reading a value, and whether a key or value is there, come from the
-// library the installer and the uninstaller share.
-#include "regtext.h"
-
 enum RegKeyContent {
     kRegKeyMissing,
     kRegKeyEmpty, // neither values nor subkeys

@@ -34,8 +34,9 @@ void readCreatedFoldersText(char* out, int size);
 // The uninstaller's reading: the record made wide letter by letter, so that
 // a two-byte letter whose second byte is that of a backslash or of the
 // separator stays whole; it is split only once it is wide. out holds
-// kCreatedFoldersSize wide characters. kRecordMissing: no record (an installation made before it
-// existed); kRecordUnreadable: there, but not to be read (out "").
+// kCreatedFoldersSize wide characters. kRecordMissing: no record (an
+// installation made before it existed); kRecordUnreadable: there, but not to
+// be read (out "").
 enum CreatedFoldersRead { kRecordRead, kRecordMissing, kRecordUnreadable };
 CreatedFoldersRead readCreatedFoldersRecord(wchar_t* out);
 
