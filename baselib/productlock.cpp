@@ -1,8 +1,8 @@
 #include "productlock.h"
 
 #include <windows.h>
-#include <sddl.h>
 
+#include "creationrights.h"
 #include "oscalls.h"
 #include "productnames.h"
 
@@ -92,14 +92,11 @@ static LockResult take(LockTaker taker, bool joining, LockTaker* holder) {
     if (heldLock) {
         return kLockTaken;
     }
-    PSECURITY_DESCRIPTOR access = nullptr;
-    if (!os.convertSecurityDescriptor(kLockAccess, SDDL_REVISION_1, &access, nullptr)) {
+    CreationRights rights(kLockAccess);
+    if (!rights.ready()) {
         return kLockFailed;
     }
-    SECURITY_ATTRIBUTES sa;
-    sa.nLength = sizeof sa;
-    sa.lpSecurityDescriptor = access;
-    sa.bInheritHandle = FALSE;
+    SECURITY_ATTRIBUTES& sa = rights.attributes;
     HANDLE ns = nullptr;
     LockResult result = kLockFailed;
     switch (openNamespace(&sa, &ns)) {
@@ -138,7 +135,6 @@ static LockResult take(LockTaker taker, bool joining, LockTaker* holder) {
     if (ns) {
         os.closePrivateNamespace(ns, 0);
     }
-    LocalFree(access);
     return result;
 }
 

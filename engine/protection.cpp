@@ -1,9 +1,9 @@
 #include "protection.h"
 
 #include <windows.h>
-#include <sddl.h>
 #include <string.h>
 
+#include "creationrights.h"
 #include "dirtree.h"
 #include "foldertrust.h"
 #include "installerstate.h"
@@ -23,21 +23,6 @@ const char kProgramAccess[] = "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200a9;;;BU)
 const char kOwnerOnlyAccess[] = "O:BA";
 
 namespace {
-
-// Security attributes made from a descriptor's text, for one creation call.
-struct CreationRights {
-    SECURITY_ATTRIBUTES attributes = {sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
-    explicit CreationRights(const char* sddl) {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        if (os.convertSecurityDescriptor(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
-            attributes.lpSecurityDescriptor = descriptor;
-        }
-    }
-    ~CreationRights() { LocalFree(attributes.lpSecurityDescriptor); }
-    bool ready() const { return attributes.lpSecurityDescriptor != nullptr; }
-    CreationRights(const CreationRights&) = delete;
-    CreationRights& operator=(const CreationRights&) = delete;
-};
 
 bool isSelfOrParent(const char* folder, const char* target) {
     size_t length = strlen(folder);

@@ -5,22 +5,20 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "childprocess.h"
 #include "exitcodes.h"
 #include "folderid.h"
-#include "mappedfile.h"
 #include "messages.h"
 #include "oscalls.h"
-#include "pathexists.h"
 #include "pathutil.h"
 #include "productnames.h"
 #include "removallog.h"
+#include "tempcopy.h"
 #include "widetext.h"
 
 // The copy's command line: two paths, the log's path, the flags and the
 // handles' numbers.
 static const int kCommandSize = 3 * kPathSize + 128;
-// The clean-up command: cmd's and ping's paths, the names and the words.
-static const int kCleanupCommandSize = 3 * kPathSize;
 static const DWORD kOriginalExitWaitMs = 60 * 1000;
 // The copy tells its outcome once it has removed all but the uninstaller,
 // which takes seconds; it asks nobody anything before. A copy that has not
@@ -31,178 +29,6 @@ static const DWORD kLastWordMs = 5000;
 static const char kNotFinished[] =
     "The removal did not finish: it did not tell within two minutes whether it succeeded, and %s.\n\n"
     "Parts of Orvel View Demo may be left. Run the uninstaller again to remove them.";
-
-// The copy's folder: owned by the Administrators group, written only by them
-// and the system, and taking nothing from the temporary folder's own list.
-// The copy inherits the list.
-static const char kCopyFolderAccess[] = "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
-// "ovremove-" and 32 hexadecimal digits of 16 random bytes.
-static const int kRandomBytes = 16;
-static const int kCopyNameSize = 64;
-
-bool ownProgramPath(wchar_t* out, int size) {
-    DWORD n = os.getModuleFileNameW(nullptr, out, (DWORD)size);
-    if (n == 0 || n >= (DWORD)size) {
-        out[0] = L'\0';
-        return false;
-    }
-    return true;
-}
-
-// A name nobody can guess before it exists: "ovremove-" and random digits.
-static bool randomName(wchar_t* out) {
-    unsigned char bytes[kRandomBytes];
-    if (!os.genRandom(bytes, sizeof bytes)) {
-        return false;
-    }
-    static const wchar_t kDigits[] = L"0123456789abcdef";
-    static const wchar_t kPrefix[] = L"ovremove-";
-    int n = (int)wcslen(kPrefix);
-    wmemcpy(out, kPrefix, n);
-    for (unsigned char b : bytes) {
-        out[n++] = kDigits[b >> 4];
-        out[n++] = kDigits[b & 15];
-    }
-    out[n] = L'\0';
-    return true;
-}
-
-// Makes the copy's folder under tempDir with its list in the creation call;
-// name gets its name. An existing folder of that name is never used.
-static bool makeCopyFolder(const wchar_t* tempDir, wchar_t* name, wchar_t* folder) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!os.convertSecurityDescriptor(kCopyFolderAccess, SDDL_REVISION_1, &descriptor, nullptr)) {
-        return false;
-    }
-    SECURITY_ATTRIBUTES sa;
-    sa.nLength = sizeof sa;
-    sa.lpSecurityDescriptor = descriptor;
-    sa.bInheritHandle = FALSE;
-    bool made = false;
-    for (int attempt = 0; attempt < 4 && !made; attempt++) {
-        if (!randomName(name) || !joinPath(folder, kPathSize, tempDir, name)) {
-            break;
-        }
-        made = os.createDirectoryW(folder, &sa);
-        if (!made && GetLastError() != ERROR_ALREADY_EXISTS) {
-            break;
-        }
-    }
-    LocalFree(descriptor);
-    return made;
-}
-
-// The copy's bytes are the running program's, read once. They are written
-// through a handle that lets nobody else write, delete or rename the file;
-// before that handle closes, a second one that lets others only read and
-// write is opened, and through it the hold, which lets others only read: the
-// copy is never open to deletion or renaming from the moment it exists, and
-// the hold opens only while nobody else has it open for writing. Writing
-// needs the rights of the copy's folder, which only administrators and the
-// system have.
-static HANDLE writeHeldCopy(const wchar_t* ownPath, const wchar_t* copy) {
-    MappedFile own(ownPath);
-    if (!own.readable() || own.size <= 0 || own.size > (int64_t)MAXDWORD) {
-        return INVALID_HANDLE_VALUE;
-    }
-    HANDLE writer = os.createFileW(copy, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr);
-    if (writer == INVALID_HANDLE_VALUE) {
-        return INVALID_HANDLE_VALUE;
-    }
-    DWORD written = 0;
-    bool whole = os.writeFile(writer, own.bytes, (DWORD)own.size, &written, nullptr) && written == (DWORD)own.size;
-    HANDLE bridge = whole ? os.createFileW(copy, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
-                          : INVALID_HANDLE_VALUE;
-    CloseHandle(writer);
-    HANDLE held = INVALID_HANDLE_VALUE;
-    if (bridge != INVALID_HANDLE_VALUE) {
-        held = os.createFileW(copy, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-        CloseHandle(bridge);
-    }
-    return held;
-}
-
-static void removeCopy(const wchar_t* copy, const wchar_t* copyFolder) {
-    os.deleteFileW(copy);
-    os.removeDirectoryW(copyFolder);
-}
-
-enum PipeEnd { kChildReads, kChildWrites };
-
-// A pipe whose one end a started program inherits; the other end stays this
-// process's alone, so that the pipe ends when either side does.
-static bool pipeToChild(HANDLE* readEnd, HANDLE* writeEnd, PipeEnd childEnd) {
-    SECURITY_ATTRIBUTES sa;
-    sa.nLength = sizeof sa;
-    sa.lpSecurityDescriptor = nullptr;
-    sa.bInheritHandle = TRUE;
-    if (!os.createPipe(readEnd, writeEnd, &sa, 0)) {
-        return false;
-    }
-    // An end that stayed inheritable could go to another program and keep
-    // the pipe open after this process ends: then there is no pipe.
-    if (!os.setHandleInformation(childEnd == kChildWrites ? *readEnd : *writeEnd, HANDLE_FLAG_INHERIT, 0)) {
-        CloseHandle(*readEnd);
-        CloseHandle(*writeEnd);
-        *readEnd = *writeEnd = nullptr;
-        return false;
-    }
-    return true;
-}
-
-// Room for the attribute list of one attribute (a few dozen bytes).
-static const SIZE_T kAttributeListSize = 256;
-// The pause before a start that failed for a passing reason is tried again.
-static const DWORD kStartAgainMs = 500;
-
-// A start that failed before the program ran, for a reason that passes: an
-// on-access scanner of Windows may still hold a program just written, and
-// Wine under load now and then fails to set up a new process.
-static bool passingStartFailure(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_INTERNAL_ERROR;
-}
-
-// Starts program with exactly the handles in inherit (count, each one
-// inheritable), none of the others this process may hold, and no standard
-// handles but stdIn (null for none): a tool that reads this process's output
-// sees its end when this process ends, not when a program it started does.
-// A start that failed for a passing reason is tried once more.
-static bool startWithHandles(const wchar_t* program, wchar_t* command, HANDLE* inherit, int count, DWORD flags,
-                             const wchar_t* workDir, HANDLE stdIn, PROCESS_INFORMATION* pi) {
-    alignas(16) unsigned char listBytes[kAttributeListSize];
-    LPPROC_THREAD_ATTRIBUTE_LIST list = (LPPROC_THREAD_ATTRIBUTE_LIST)listBytes;
-    SIZE_T size = sizeof listBytes;
-    if (!os.initializeProcThreadAttributeList(list, 1, 0, &size)) {
-        return false;
-    }
-    bool started = false;
-    if (os.updateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherit,
-                                     (SIZE_T)count * sizeof(HANDLE), nullptr, nullptr)) {
-        STARTUPINFOEXW si;
-        memset(&si, 0, sizeof si);
-        si.StartupInfo.cb = sizeof si;
-        si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-        si.StartupInfo.hStdInput = stdIn;
-        si.lpAttributeList = list;
-        for (int attempt = 0; attempt < 2 && !started; attempt++) {
-            if (attempt > 0) {
-                if (!passingStartFailure(GetLastError())) {
-                    break;
-                }
-                Sleep(kStartAgainMs);
-            }
-            started = os.createProcessW(program, command, nullptr, nullptr, TRUE,
-                                        flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, workDir, &si.StartupInfo, pi);
-        }
-    }
-    DWORD error = started ? 0 : GetLastError();
-    os.deleteProcThreadAttributeList(list);
-    SetLastError(error);
-    return started;
-}
 
 // Reads the copy's exit code from the pipe; false when the copy ended (every
 // writing end closed) without telling it.
@@ -274,18 +100,10 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
     }
     stripTrailingBackslashes(tempDir);
     char shown[kNarrowPathSize];
-    wchar_t copyName[kCopyNameSize];
     wchar_t copyFolder[kPathSize];
     wchar_t copy[kPathSize];
-    HANDLE held = INVALID_HANDLE_VALUE;
-    bool folderMade = makeCopyFolder(tempDir, copyName, copyFolder);
-    if (folderMade && joinPath(copy, kPathSize, copyFolder, copyName) && appendWide(copy, kPathSize, L".exe")) {
-        held = writeHeldCopy(ownPath, copy);
-    }
+    HANDLE held = writeTempCopy(ownPath, tempDir, copy, copyFolder);
     if (held == INVALID_HANDLE_VALUE) {
-        if (folderMade) {
-            removeCopy(copy, copyFolder);
-        }
         displayText(tempDir, shown, sizeof shown);
         return showUninstallError("Cannot start the removal: the uninstaller could not be copied into the "
                                   "temporary folder\n%s",
@@ -357,7 +175,7 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
         if (piped) {
             CloseHandle(readEnd);
         }
-        removeCopy(copy, copyFolder);
+        removeTempCopy(copy, copyFolder);
         displayText(copy, shown, sizeof shown);
         return showUninstallError("Cannot start the removal: the uninstaller could not be started from\n%s\n(error %lu)",
                                   shown, startError);
@@ -430,68 +248,4 @@ void waitForOriginal(unsigned long long handle) {
     HANDLE original = (HANDLE)(uintptr_t)handle;
     os.waitForSingleObject(original, kOriginalExitWaitMs);
     CloseHandle(original);
-}
-
-// The last part of path (after its last backslash).
-static const wchar_t* lastName(const wchar_t* path) {
-    const wchar_t* sep = wcsrchr(path, L'\\');
-    return sep ? sep + 1 : path;
-}
-
-void scheduleOwnDeletion(const wchar_t* ownPath) {
-    wchar_t folder[kPathSize];
-    if (!wcsrchr(ownPath, L'\\') || !parentFolder(ownPath, folder, kPathSize)) {
-        return;
-    }
-    const wchar_t* fileName = lastName(ownPath);
-    // A copy in a folder of its own ("ovremove-X\ovremove-X.exe") has that
-    // folder deleted too, from the folder above; any other copy only its
-    // file.
-    wchar_t workDir[kPathSize];
-    const wchar_t* folderName = lastName(folder);
-    size_t nameLen = wcslen(folderName);
-    bool ownFolder = nameLen > 0 && wcsncmp(fileName, folderName, nameLen) == 0 &&
-                     sameName(fileName + nameLen, L".exe") && parentFolder(folder, workDir, kPathSize);
-    if (!ownFolder) {
-        wmemcpy(workDir, folder, wcslen(folder) + 1);
-        folderName = L"";
-    }
-
-    wchar_t systemDir[MAX_PATH];
-    UINT n = os.getSystemDirectoryW(systemDir, MAX_PATH);
-    wchar_t cmdExe[kPathSize];
-    wchar_t pingExe[kPathSize];
-    wchar_t command[kCleanupCommandSize];
-    // Full paths, so that no program of the same name in the temporary
-    // folder runs instead. A drive root as working folder needs its
-    // backslash.
-    bool ready = n > 0 && n < MAX_PATH && joinPath(cmdExe, kPathSize, systemDir, L"cmd.exe") &&
-                 joinPath(pingExe, kPathSize, systemDir, L"ping.exe") &&
-                 buildCleanupCommand(command, kCleanupCommandSize, cmdExe, pingExe, folderName, fileName) &&
-                 (!isDriveRoot(workDir) || appendWide(workDir, kPathSize, L"\\"));
-    bool started = false;
-    if (ready) {
-        // cmd reads its input from a pipe whose writing end only this
-        // process holds: the read ends when this process has.
-        HANDLE readEnd = nullptr;
-        HANDLE writeEnd = nullptr;
-        if (pipeToChild(&readEnd, &writeEnd, kChildReads)) {
-            PROCESS_INFORMATION pi;
-            started = startWithHandles(cmdExe, command, &readEnd, 1, CREATE_NO_WINDOW, workDir, readEnd, &pi);
-            if (started) {
-                CloseHandle(pi.hThread);
-                CloseHandle(pi.hProcess);
-            }
-            CloseHandle(readEnd);
-            // writeEnd stays open until this process ends.
-        }
-    }
-    if (!started) {
-        // The sure way, though only at the next restart: the file, then its
-        // folder, which is empty by then.
-        os.moveFileExW(ownPath, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-        if (ownFolder) {
-            os.moveFileExW(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-        }
-    }
 }

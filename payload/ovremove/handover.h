@@ -1,20 +1,15 @@
-// A running program cannot delete its own file. The uninstaller that the user
-// starts copies itself into a folder of its own under the temporary folder
-// and hands the removal over to that copy; it waits until the copy says how
-// the removal went and ends with that code, so that whoever started it
-// learns the outcome. The copy then removes the uninstaller's file and the
-// emptied folder, and has its own file and folder deleted once it has ended.
-// Wide paths throughout: the temporary folder lies in the user's profile,
-// whose name may have letters of any language.
+// The hand-over of a removal to the uninstaller's temporary copy
+// (tempcopy.h): the uninstaller that the user starts starts the copy with
+// the handles it needs, and waits until the copy says through a pipe how the
+// removal went, then ends with that code, so that whoever started it learns
+// the outcome. The copy, on its side, checks who started it, tells its word,
+// and waits for that uninstaller to end before it removes its file and the
+// emptied folder.
 #pragma once
 
 #include <wchar.h>
 
 #include "cmdline.h"
-
-// The path of the running program; false (out empty) when it is not known
-// or does not fit.
-bool ownProgramPath(wchar_t* out, int size);
 
 // Copies ownPath into a new folder under the temporary folder (a name
 // nobody can guess, a list that lets only administrators and the system
@@ -42,8 +37,3 @@ void tellResult(unsigned long long handle, int exitCode);
 
 // In the copy: waits (bounded) for the process behind handle, then closes it.
 void waitForOriginal(unsigned long long handle);
-
-// In the copy, last thing before it ends: starts cmd.exe to delete ownPath
-// (and the copy's own folder) as soon as this process has ended; only when
-// that cannot be started, asks for them to be deleted at the next restart.
-void scheduleOwnDeletion(const wchar_t* ownPath);

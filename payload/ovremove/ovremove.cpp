@@ -15,13 +15,15 @@
 #include "findinstallation.h"
 #include "handover.h"
 #include "helptext.h"
-#include "inuse.h"
 #include "messages.h"
-#include "oneremoval.h"
 #include "oscalls.h"
 #include "pathutil.h"
+#include "removallock.h"
 #include "removallog.h"
 #include "removalrun.h"
+#include "selfdeletion.h"
+#include "tempcopy.h"
+#include "viewerinuse.h"
 #include "widetext.h"
 
 static bool confirmRemoval(const wchar_t* folder) {
@@ -96,7 +98,7 @@ static int runCopy(const RemovalArgs& args) {
     wchar_t ownPath[kPathSize];
     bool hasOwnPath = ownProgramPath(ownPath, kPathSize);
     int code;
-    if (joinRemoval(&code)) {
+    if (joinRemovalLock(&code)) {
         code = runRemoval(folder, ownPath, args);
     } else {
         tellResult(args.result, endWith(code)); // the uninstaller that waits ends with it
@@ -158,7 +160,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return endWith(kExitHelpShown);
     }
     int refused = 0;
-    if (!claimRemoval(&refused)) {
+    if (!takeRemovalLock(&refused)) {
         return endWith(refused);
     }
     return runOriginal(args);

@@ -6,13 +6,13 @@
 
 #include "exitcodes.h"
 #include "handover.h"
-#include "inuse.h"
 #include "messages.h"
 #include "oscalls.h"
 #include "outcometext.h"
-#include "removalsteps.h"
 #include "removallog.h"
+#include "removalsteps.h"
 #include "uninstallerfate.h"
+#include "viewerinuse.h"
 
 // A running viewer: declined when the user cancelled, and unattended (where
 // nobody was asked) the viewer's own code.

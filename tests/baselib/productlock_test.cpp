@@ -22,10 +22,10 @@
 #include "messagebox.h"
 #include "messages.h"
 #include "msgboxes.h"
-#include "oneremoval.h"
 #include "oscalls.h"
 #include "override.h"
 #include "productlock.h"
+#include "removallock.h"
 
 namespace {
 
@@ -394,7 +394,7 @@ TEST_P(AnswerTest, NeitherProgramRunsWithoutTheLock) {
         MessageBoxRecorder boxes;
         setUnattended(false);
         int code = -1;
-        EXPECT_FALSE(claimRemoval(&code));
+        EXPECT_FALSE(takeRemovalLock(&code));
         EXPECT_EQ(code, c.removeExit);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].caption, "Orvel View Demo Uninstall");

@@ -20,10 +20,10 @@
 #include "driver.h"
 #include "evidence.h"
 #include "exitcodes.h"
-#include "helptext.h"
 #include "faults.h"
 #include "fileinuse.h"
 #include "handover.h"
+#include "helptext.h"
 #include "install.h"
 #include "installcheck.h"
 #include "installerstate.h"
@@ -38,6 +38,7 @@
 #include "removallog.h"
 #include "removalrun.h"
 #include "scratch.h"
+#include "selfdeletion.h"
 #include "winstate.h"
 
 namespace {

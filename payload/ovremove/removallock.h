@@ -6,8 +6,8 @@
 
 // True when the removal may run: the lock is held until this process ends.
 // Otherwise it has said why, and code gets the exit code.
-bool claimRemoval(int* code);
+bool takeRemovalLock(int* code);
 
 // In the temporary copy: holds the lock of the uninstaller that started it.
-// False, with what claimRemoval gives, when it cannot.
-bool joinRemoval(int* code);
+// False, with what takeRemovalLock gives, when it cannot.
+bool joinRemovalLock(int* code);

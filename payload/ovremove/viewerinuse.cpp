@@ -1,4 +1,4 @@
-#include "inuse.h"
+#include "viewerinuse.h"
 
 #include <windows.h>
 #include <stdio.h>

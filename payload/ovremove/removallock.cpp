@@ -1,4 +1,4 @@
-#include "oneremoval.h"
+#include "removallock.h"
 
 #include <windows.h>
 
@@ -29,12 +29,12 @@ static bool told(LockResult result, LockTaker holder, int* code) {
     }
 }
 
-bool claimRemoval(int* code) {
+bool takeRemovalLock(int* code) {
     LockTaker holder = kLockForRemoval;
     LockResult result = takeProductLock(kLockForRemoval, &holder);
     return told(result, holder, code);
 }
 
-bool joinRemoval(int* code) {
+bool joinRemovalLock(int* code) {
     return told(joinProductLock(), kLockForRemoval, code);
 }
