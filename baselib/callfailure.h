@@ -7,7 +7,8 @@
 //   traced    the tracer writes the call's failures into the log
 //   injected  the fault injector counts the call and can make it fail
 //   failed(r, args...)   whether result r is a failure
-//   error(r, lastError)  the failure's error code
+//   errorIsResult        the failure's error code is the result itself (else
+//                        it is the last error)
 //   fail<R>(real, args...)  the injected failure's result
 #pragma once
 
@@ -33,13 +34,10 @@ template <auto V, DWORD Error = ERROR_ACCESS_DENIED, int CError = EACCES>
 struct Returns {
     static constexpr bool traced = true;
     static constexpr bool injected = true;
+    static constexpr bool errorIsResult = false;
     template <class R, class... A>
     static bool failed(R r, A...) {
         return r == (R)V;
-    }
-    template <class R>
-    static DWORD error(R, DWORD lastError) {
-        return lastError;
     }
     template <class R, class F, class... A>
     static R fail(F, A...) {
@@ -69,13 +67,10 @@ struct InvalidHandle : Returns<0> {
 // ERROR_SUCCESS; injected, V.
 template <LONG V = ERROR_ACCESS_DENIED>
 struct Status : Returns<V> {
+    static constexpr bool errorIsResult = true;
     template <class R, class... A>
     static bool failed(R r, A...) {
         return r != ERROR_SUCCESS;
-    }
-    template <class R>
-    static DWORD error(R r, DWORD) {
-        return (DWORD)r;
     }
 };
 
@@ -84,11 +79,11 @@ struct Status : Returns<V> {
 // injected, V.
 template <HRESULT V = E_FAIL, HRESULT... Answers>
 struct Hresult : Returns<V> {
+    static constexpr bool errorIsResult = true;
     template <class... A>
     static bool failed(HRESULT r, A...) {
         return FAILED(r) && ((r != Answers) && ...);
     }
-    static DWORD error(HRESULT r, DWORD) { return (DWORD)r; }
 };
 
 // fwrite: fewer items written than asked for. Injected, a full disk: half

@@ -4,6 +4,9 @@
 #include "installlog.h"
 #include "oscalls.h"
 
+#include <stdint.h>
+#include <string.h>
+
 namespace {
 
 using namespace callfailure;
@@ -17,12 +20,22 @@ enum CallIndex {
 #undef OS_CALL_INDEX
 };
 
-// The system name of a C-library entry is that of its function.
-const char* const kSystemNames[] = {
-#define OS_CALL_NAME(name, function, ...) #function,
+// The functions' names one after the other, each ending in a null: one
+// string rather than a pointer each. (The system name of a C-library entry
+// is that of its function.)
+const char kSystemNames[] =
+#define OS_CALL_NAME(name, function, ...) #function "\0"
     OS_CALLS(OS_CALL_NAME)
 #undef OS_CALL_NAME
-};
+    ;
+
+const char* systemName(int call) {
+    const char* name = kSystemNames;
+    for (int i = 0; i < call; i++) {
+        name += strlen(name) + 1;
+    }
+    return name;
+}
 
 // Errors that answer a question (is it there?) rather than report a failure.
 bool isAnswer(DWORD error) {
@@ -31,12 +44,16 @@ bool isAnswer(DWORD error) {
 }
 
 // One place for what each wrapper does on a failure, so that the wrappers
-// stay a few instructions each.
-__attribute__((noinline)) void noteFailure(int call, DWORD error, DWORD lastError) {
+// stay a few instructions each: the failure's error is the result or the
+// last error, which stays as the call left it. Gives back the result.
+__attribute__((noinline)) uintptr_t noteFailure(int call, bool errorIsResult, uintptr_t result) {
+    DWORD lastError = GetLastError();
+    DWORD error = errorIsResult ? (DWORD)result : lastError;
     if (!isAnswer(error)) {
-        logCallFailed(kSystemNames[call], error);
+        logCallFailed(systemName(call), error);
     }
     SetLastError(lastError);
+    return result;
 }
 
 template <auto Slot, int Call, class Kind>
@@ -46,9 +63,8 @@ template <class R, class... A, R (*OsCalls::*Slot)(A...), int Call, class Kind>
 struct Traced<Slot, Call, Kind> {
     static R call(A... args) {
         R r = (below.*Slot)(args...);
-        DWORD lastError = GetLastError();
         if (Kind::failed(r, args...)) {
-            noteFailure(Call, Kind::error(r, lastError), lastError);
+            return (R)noteFailure(Call, Kind::errorIsResult, (uintptr_t)r);
         }
         return r;
     }

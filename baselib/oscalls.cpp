@@ -119,10 +119,8 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags) {
     return calls ? calls->close(handle, flags) : FALSE;
 }
 
-const OsCalls osDefaults = {
+OsCalls os = {
 #define OS_CALL_DEFAULT(name, function, ...) function,
     OS_CALLS(OS_CALL_DEFAULT)
 #undef OS_CALL_DEFAULT
 };
-
-OsCalls os = osDefaults;

@@ -213,6 +213,3 @@ struct OsCalls {
 };
 
 extern OsCalls os;
-
-// The table as it was at start-up, for tests that restore one entry.
-extern const OsCalls osDefaults;

@@ -1,14 +1,16 @@
 # Shared settings for the product's own code.
 
-# C++ as a better C: no exceptions, no RTTI; every format checked. Each
-# function in a section of its own, so that a program linked with
-# ov_unused_code_dropped leaves out what it never calls. Paths of
-# the source and build folders are cut from anything the compiler records
-# (__FILE__ in an assertion, say), so that a build in another folder gives
-# the same bytes.
+# C++ as a better C: no exceptions, no RTTI; every format checked. A file's
+# code stays one section: code sections are aligned to 16 bytes, so one
+# function a section would cost more in padding than leaving out the
+# functions that nothing calls saves. The small code model reaches the program's own data
+# directly rather than through a pointer each (the programs import no data
+# from DLLs: ov_own_start refuses it). Paths of the source and build folders
+# are cut from anything the compiler records (__FILE__ in an assertion,
+# say), so that a build in another folder gives the same bytes.
 function(ov_product_target target)
   target_compile_options(${target} PRIVATE
-    -fno-exceptions -fno-rtti -ffunction-sections -fno-ident
+    -fno-exceptions -fno-rtti -fno-ident -mcmodel=small
     -Wall -Wextra -Wshadow -Wformat=2 -Werror=format-security -Werror=format-nonliteral
     -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
   target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
@@ -98,8 +100,16 @@ function(ov_page_aligned_sections target)
   target_link_options(${target} PRIVATE -Wl,--file-alignment=0x1000)
 endfunction()
 
-# The linker leaves out the functions that nothing in the program calls (the
-# product's code is compiled one function a section). Only for a program
+# A program that starts at baselib/programstart.cpp instead of the compiler's
+# start-up code. Imported data would need that code's relocations at run
+# time, so it is refused at link time instead.
+function(ov_own_start target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/baselib/programstart.cpp)
+  target_link_options(${target} PRIVATE -nostartfiles -Wl,-e,programStart -Wl,--disable-auto-import)
+endfunction()
+
+# The linker leaves out the sections that nothing in the program refers to
+# (a file's code, data of its own). Only for a program
 # that holds no data found by searching its image, which nothing refers to.
 function(ov_unused_code_dropped target)
   target_link_options(${target} PRIVATE -Wl,--gc-sections)

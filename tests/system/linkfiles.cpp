@@ -1,6 +1,7 @@
 #include "linkfiles.h"
 
 #include "oscalls.h"
+#include "override.h"
 
 bool writeLink(const std::string& path, const char* target) {
     IShellLinkA* link = nullptr;
