@@ -16,6 +16,7 @@
 #include "payload.h"
 #include "productnames.h"
 #include "product.h"
+#include "recordnames.h"
 
 static const wchar_t kUninstallKey[] = OV_WIDE(OV_UNINSTALL_KEY);
 static bool ok = true;
@@ -91,12 +92,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
         quietCommand[MAX_PATH * 2 + 7] = L'\0';
         value(HKEY_LOCAL_MACHINE, kUninstallKey, nullptr, L"Remove Orvel View entries");
         value(HKEY_LOCAL_MACHINE, kUninstallKey, OV_WIDE(OV_UNINSTALL_ICON_VALUE), uninstaller);
-        value(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName", OV_WIDE(OV_PRODUCT_NAME));
-        value(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion", L"1.5.8");
-        value(HKEY_LOCAL_MACHINE, kUninstallKey, L"Publisher", OV_WIDE(OV_COMPANY_NAME));
+        value(HKEY_LOCAL_MACHINE, kUninstallKey, OV_WIDE(OV_UNINSTALL_NAME_VALUE), OV_WIDE(OV_PRODUCT_NAME));
+        value(HKEY_LOCAL_MACHINE, kUninstallKey, OV_WIDE(OV_UNINSTALL_VERSION_VALUE), L"1.5.8");
+        value(HKEY_LOCAL_MACHINE, kUninstallKey, OV_WIDE(OV_UNINSTALL_PUBLISHER_VALUE), OV_WIDE(OV_COMPANY_NAME));
         value(HKEY_LOCAL_MACHINE, kUninstallKey, OV_WIDE(OV_UNINSTALL_COMMAND_VALUE), command);
         value(HKEY_LOCAL_MACHINE, kUninstallKey, OV_WIDE(OV_UNINSTALL_QUIET_COMMAND_VALUE), quietCommand);
-        value(HKEY_LOCAL_MACHINE, kUninstallKey, L"URLInfoAbout", L"https://www.tamberlin.example/orvel-view-demo/");
+        value(HKEY_LOCAL_MACHINE, kUninstallKey, OV_WIDE(OV_UNINSTALL_ADDRESS_VALUE),
+              L"https://www.tamberlin.example/orvel-view-demo/");
         value(HKEY_LOCAL_MACHINE, kUninstallKey, OV_WIDE(OV_UNINSTALL_LOCATION_VALUE), folder);
         number(OV_WIDE(OV_UNINSTALL_SIZE_VALUE), (DWORD)(((long long)viewerSize + uninstallerSize + 1023) / 1024));
         number(OV_WIDE(OV_UNINSTALL_NO_MODIFY_VALUE), 1);

@@ -3,15 +3,14 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "mappedfile.h"
 #include "oscalls.h"
+#include "ownership.h"
 #include "pathsize.h"
 #include "pathutil.h"
 #include "payload.h"
 #include "product.h"
 #include "productnames.h"
 #include "protection.h"
-#include "versionstamp.h"
 #include "widetext.h"
 
 namespace {
@@ -389,53 +388,6 @@ int volumeKeepsLists(const char* folder) {
     return (flags & FILE_PERSISTENT_ACLS) ? kVolumeKeepsLists : kVolumeKeepsNoLists;
 }
 
-// The start of what this installer carries, as an earlier installation that
-// ran out of room (and could not delete it) left it behind.
-static bool isStartOf(const MappedFile& file, const unsigned char* payload, int payloadSize) {
-    return file.size <= payloadSize && (file.size == 0 || memcmp(file.bytes, payload, (size_t)file.size) == 0);
-}
-
-// The product name in the uninstaller's version information, in any of the
-// languages it lists.
-int uninstallerOwner(const char* path) {
-    DWORD ignored = 0;
-    DWORD size = os.getFileVersionInfoSize(path, &ignored);
-    if (size == 0) {
-        // No version block, or no program at all: not this product's. Only
-        // a file that could not be read may still be.
-        DWORD error = GetLastError();
-        bool unread = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
-                      error == ERROR_LOCK_VIOLATION || error == ERROR_NOT_ENOUGH_MEMORY ||
-                      error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return unread ? kProgramUnknown : kProgramOfOther;
-    }
-    auto query = reinterpret_cast<decltype(&VerQueryValueA)>(reinterpret_cast<void*>(versionDllProc("VerQueryValueA")));
-    void* block = os.localAlloc(LMEM_FIXED, size);
-    if (!block || !query || !os.getFileVersionInfo(path, 0, size, block)) {
-        LocalFree(block);
-        return kProgramUnknown;
-    }
-    int owner = kProgramOfOther;
-    const WORD* languages = nullptr;
-    UINT bytes = 0;
-    if (query(block, "\\VarFileInfo\\Translation", (void**)&languages, &bytes)) {
-        UINT count = bytes / (2 * sizeof(WORD));
-        for (UINT i = 0; i < count; i++) {
-            char key[64];
-            snprintf(key, sizeof key, "\\StringFileInfo\\%04x%04x\\ProductName", languages[2 * i],
-                     languages[2 * i + 1]);
-            const char* name = nullptr;
-            UINT nameLength = 0;
-            if (query(block, key, (void**)&name, &nameLength) && name && strcmp(name, OV_PRODUCT_NAME) == 0) {
-                owner = kProgramsOurs;
-                break;
-            }
-        }
-    }
-    LocalFree(block);
-    return owner;
-}
-
 int existingProgramsOwner(const char* folder, char* path, int size) {
     const char* names[] = {OV_VIEWER_FILE_NAME, OV_UNINSTALLER_FILE_NAME};
     for (const char* name : names) {
@@ -446,25 +398,12 @@ int existingProgramsOwner(const char* folder, char* path, int size) {
             continue; // nothing to replace; a folder of that name fails the writing
         }
         bool viewer = name == names[0];
-        MappedFile program(file);
-        if (!program.readable()) {
-            copyBounded(path, file, size);
-            return kProgramUnknown;
-        }
         int carriedSize = 0;
         const unsigned char* carried = viewer ? viewerPayload(&carriedSize) : uninstallerPayload(&carriedSize);
-        int owner = kProgramsOurs;
-        if (!isStartOf(program, carried, carriedSize)) {
-            if (viewer) {
-                owner = program.size > 0 && holdsProductStamp(program.bytes, program.size) ? kProgramsOurs
-                                                                                           : kProgramOfOther;
-            } else {
-                owner = uninstallerOwner(file);
-            }
-        }
-        if (owner != kProgramsOurs) {
+        Ownership owner = ownedForReplacing(file, viewer ? kViewerProgram : kUninstallerProgram, carried, carriedSize);
+        if (owner != kOurs) {
             copyBounded(path, file, size);
-            return owner;
+            return owner == kCannotTell ? kProgramUnknown : kProgramOfOther;
         }
     }
     return kProgramsOurs;

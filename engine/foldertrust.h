@@ -75,10 +75,6 @@ enum ProgramOwner {
 };
 
 // Whether the oview.exe and ovremove.exe already in folder are this
-// product's: the viewer by its stamp block, the uninstaller by the product
-// name in its version information. The first that is not goes to path.
+// product's, by the installer's rule (ownership.h). The first that is not
+// goes to path.
 int existingProgramsOwner(const char* folder, char* path, int size);
-
-// The uninstaller at path by the product name in its version information:
-// kProgramsOurs, kProgramOfOther, or kProgramUnknown when it could not be read.
-int uninstallerOwner(const char* path);

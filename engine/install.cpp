@@ -25,9 +25,11 @@
 #include "payload.h"
 #include "productnames.h"
 #include "protection.h"
-#include "regread.h"
+#include "recordnames.h"
+#include "regtext.h"
 #include "results.h"
 #include "shortcut.h"
+#include "uninstallentry.h"
 #include "wholefile.h"
 
 
@@ -181,7 +183,7 @@ int installTargetFolder() {
     // The uninstall entry names the folders made here, and those an earlier
     // installation into the same place made, for the uninstaller.
     char earlier[kCreatedFoldersSize];
-    readRegText(HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_CREATED_FOLDERS_VALUE, earlier, sizeof earlier);
+    readCreatedFoldersText(earlier, sizeof earlier);
     static char createdFolders[kCreatedFoldersSize];
     composeCreatedFolders(firstNew, target, earlier, createdFolders, sizeof createdFolders);
 
@@ -198,7 +200,7 @@ int installTargetFolder() {
     // Read while the entry still names the earlier installation.
     noteEarlierInstallation(target, uninstallerPath);
 
-    rc = installTool.storeInstallDir(target);
+    rc = writeInstallDirRecord(target);
     keepPrograms(&uninstallerFile, &viewerFile, rc == 0);
     if (rc != 0) {
         showInstallError(
@@ -212,7 +214,7 @@ int installTargetFolder() {
                                                    createdFolders);
     logLine("uninstall entry HKEY_LOCAL_MACHINE\\%s: %s", OV_UNINSTALL_KEY, registered == 0 ? "written" : "incomplete");
     // Details of the entry; one that is missing leaves the program usable.
-    rc = installTool.describeUninstall(HKEY_LOCAL_MACHINE, target, (long long)viewer.size + uninstaller.size);
+    rc = describeUninstallEntry(HKEY_LOCAL_MACHINE, target, (long long)viewer.size + uninstaller.size);
     logLine("uninstall entry details: %s", rc == 0 ? "written" : "incomplete");
 
     startMenuShortcut(OV_START_MENU_FOLDER, OV_VIEWER_LINK, viewerPath);

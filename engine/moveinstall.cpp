@@ -9,6 +9,7 @@
 #include "installedfolder.h"
 #include "installlog.h"
 #include "itemlist.h"
+#include "ownership.h"
 #include "pathsize.h"
 #include "productnames.h"
 #include "replacedinstall.h"
@@ -74,7 +75,7 @@ void removeEarlierInstallation() {
     // its version information, as when the installer replaces one in place.
     char uninstaller[kPathSize];
     int n = snprintf(uninstaller, sizeof uninstaller, "%s\\%s", earlier.narrowFolder, OV_UNINSTALLER_FILE_NAME);
-    bool uninstallerOurs = n > 0 && n < (int)sizeof uninstaller && uninstallerOwner(uninstaller) == kProgramsOurs;
+    bool uninstallerOurs = n > 0 && n < (int)sizeof uninstaller && ownedForReplacing(uninstaller, kUninstallerProgram, nullptr, 0) == kOurs;
     static RemovalOutcome out;
     removeReplacedInstallation(earlier.folder, earlier.newUninstaller, uninstallerOurs, &out);
     logItems("removed from the earlier installation: ", out.removed);

@@ -1,37 +1,15 @@
 // The names that the installer makes and the uninstaller must find again:
-// registry keys and values, program files, Start-menu and desktop links, the
-// Program Files subfolder. Each is spelled here only; a name the uninstaller
-// needs as a wide text is OV_WIDE(name). Plain macros, so that resource
-// scripts can include this too.
+// program files, Start-menu and desktop links, the switches, the lock, the
+// Program Files subfolder (the records' names are in
+// system/records/recordnames.h). Each is spelled here only; a name the
+// uninstaller needs as a wide text is OV_WIDE(name). Plain macros, so that
+// resource scripts can include this too.
 #pragma once
 
 #include "product.h"
 
 // The product's name without blanks, where it names a folder or a key.
 #define OV_PLAIN_NAME "OrvelViewDemo"
-
-// The install-path record, under HKEY_CURRENT_USER: the maker's key, the
-// product's key in it ("Software\Tamberlin\OrvelViewDemo") and its value.
-#define OV_INSTALL_DIR_PARENT_KEY "Software\\Tamberlin"
-#define OV_INSTALL_DIR_KEY OV_INSTALL_DIR_PARENT_KEY "\\" OV_PLAIN_NAME
-#define OV_INSTALL_DIR_VALUE "InstallDir"
-
-// The entry in the list of installed programs, under HKEY_LOCAL_MACHINE
-// ("...\Uninstall\Orvel View Demo"), and its two values that name the
-// uninstaller.
-#define OV_UNINSTALL_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" OV_PRODUCT_NAME
-#define OV_UNINSTALL_COMMAND_VALUE "UninstallString"
-#define OV_UNINSTALL_ICON_VALUE "DisplayIcon"
-// The entry's values for deployment tools and the list's details: the
-// command that removes without a question, the folder, the size (KiB), the
-// day of the installation ("YYYYMMDD"), and that nothing can be changed or
-// repaired.
-#define OV_UNINSTALL_QUIET_COMMAND_VALUE "QuietUninstallString"
-#define OV_UNINSTALL_LOCATION_VALUE "InstallLocation"
-#define OV_UNINSTALL_SIZE_VALUE "EstimatedSize"
-#define OV_UNINSTALL_DATE_VALUE "InstallDate"
-#define OV_UNINSTALL_NO_MODIFY_VALUE "NoModify"
-#define OV_UNINSTALL_NO_REPAIR_VALUE "NoRepair"
 
 // The uninstaller's switches: remove without a question or a box, and write
 // a log of the removal to the file that follows the "=".
@@ -58,13 +36,6 @@
 #define OV_LOCK_NAME "Lock"
 #define OV_LOCK_INSTALLING_MARK "Installing"
 #define OV_LOCK_REMOVING_MARK "Removing"
-
-// The entry's value that names the folders the installation created, the only ones
-// the uninstaller may remove: folders separated by a '|' (which no folder
-// name can hold), at most OV_CREATED_FOLDERS_SIZE bytes with the terminator.
-#define OV_CREATED_FOLDERS_VALUE "CreatedFolders"
-#define OV_CREATED_FOLDERS_SEPARATOR '|'
-#define OV_CREATED_FOLDERS_SIZE 4096
 
 // The programs' files in the install folder.
 #define OV_VIEWER_FILE_NAME "oview.exe"

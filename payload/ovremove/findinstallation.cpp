@@ -22,10 +22,10 @@ int countInstalledItems(const wchar_t* folder, const wchar_t* ownPath, wchar_t* 
     int n = 0;
     Programs p;
     if (programsIn(folder, &p)) {
-        if (viewerOwnership(p.viewer) != kNotOurs) {
+        if (ownedForRemoving(p.viewer, kViewerProgram, ownPath) != kNotOurs) {
             n++;
         }
-        if (!sameName(p.uninstaller, ownPath) && uninstallerOwnership(p.uninstaller, ownPath) != kNotOurs) {
+        if (!sameName(p.uninstaller, ownPath) && ownedForRemoving(p.uninstaller, kUninstallerProgram, ownPath) != kNotOurs) {
             n++;
         }
     }

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "productnames.h"
+#include "recordnames.h"
 #include "records.h"
 #include "regitems.h"
 

@@ -1,17 +1,7 @@
-// Reading and deleting the registry records an installation leaves.
+// Looking into and deleting the registry records an installation leaves.
 #pragma once
 
 #include <windows.h>
-
-bool regKeyExists(HKEY root, const char* key);
-bool regValueExists(HKEY root, const char* key, const char* name);
-
-// readRegText comes from the library the installer and the uninstaller share (readback/regread.h).
-#include "regread.h"
-
-// A text value read with what became of the attempt.
-enum RegTextRead { kRegTextRead, kRegTextMissing, kRegTextUnknown };
-RegTextRead readRegTextValue(HKEY root, const char* key, const char* name, char* out, int size);
 
 enum RegKeyContent {
     kRegKeyMissing,

@@ -33,7 +33,7 @@ void removeAllButTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, R
     removeLinks(plan.places, folder, ownPath, out);
     Programs p;
     if (programsIn(folder, &p)) {
-        removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
+        removeIfOurs(p.viewer, ownedForRemoving(p.viewer, kViewerProgram, ownPath), out);
     }
     removeRegistryRecords(folder, ownPath, out);
     removeStartMenuFoldersFirst(plan.places, folder, out, plan.waiting);
@@ -53,7 +53,7 @@ void removeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Removal
     plan.made = false;
     Programs p;
     if (programsIn(folder, &p) && !sameName(p.uninstaller, ownPath)) {
-        removeIfOurs(p.uninstaller, uninstallerOwnership(p.uninstaller, ownPath), out);
+        removeIfOurs(p.uninstaller, ownedForRemoving(p.uninstaller, kUninstallerProgram, ownPath), out);
     }
     // Folders last, innermost first, each once.
     wchar_t stayed[kPathSize];

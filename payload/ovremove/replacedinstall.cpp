@@ -29,8 +29,8 @@ void removeReplacedInstallation(const wchar_t* folder, const wchar_t* ownPath, b
     removeLinks(places, folder, ownPath, out);
     Programs p;
     if (programsIn(folder, &p)) {
-        removeIfOurs(p.viewer, viewerOwnership(p.viewer), out);
-        removeIfOurs(p.uninstaller, uninstallerOurs ? kOurs : uninstallerOwnership(p.uninstaller, ownPath), out);
+        removeIfOurs(p.viewer, ownedForRemoving(p.viewer, kViewerProgram, ownPath), out);
+        removeIfOurs(p.uninstaller, uninstallerOurs ? kOurs : ownedForRemoving(p.uninstaller, kUninstallerProgram, ownPath), out);
     }
     wchar_t stayed[kPathSize];
     removeCreatedFolders(replacedCreated, folder, out, stayed);

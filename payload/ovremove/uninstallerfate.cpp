@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "createdfolders.h"
 #include "folderid.h"
 #include "oscalls.h"
 #include "ownership.h"
@@ -73,7 +74,7 @@ void foreseeTheUninstaller(const wchar_t* folder, const wchar_t* ownPath, Remova
     bool fileStays = false;
     DWORD err = 0;
     if (!sameName(uninstaller, ownPath) && pathMayExist(uninstaller)) {
-        switch (uninstallerOwnership(uninstaller, ownPath)) {
+        switch (ownedForRemoving(uninstaller, kUninstallerProgram, ownPath)) {
         case kOurs:
             if (!holdForDeletion(uninstaller, false, &heldFile, &err) && !gone(err)) {
                 fileStays = true;

@@ -1,19 +1,18 @@
+// The uninstaller's rule (ownership.h).
 #include "ownership.h"
 
 #include <windows.h>
-#include <shlobj.h>
 #include <string.h>
 
 #include "mappedfile.h"
 #include "oscalls.h"
-#include "pathutil.h"
+#include "pathsize.h"
 #include "productnames.h"
 #include "versionstamp.h"
 #include "widetext.h"
 
 // A file that is not there is not ours; one that is there but cannot be read
-// may be.
-// A folder of that name is the user's: our programs are files.
+// may be. A folder of that name is the user's: our programs are files.
 static Ownership unreadable(const MappedFile& f, const wchar_t* path) {
     if (f.file == INVALID_HANDLE_VALUE) {
         DWORD err = f.openError;
@@ -28,7 +27,7 @@ static Ownership unreadable(const MappedFile& f, const wchar_t* path) {
     return kCannotTell;
 }
 
-Ownership viewerOwnership(const wchar_t* path) {
+static Ownership viewerOwnership(const wchar_t* path) {
     MappedFile viewer(path);
     if (!viewer.readable()) {
         return unreadable(viewer, path);
@@ -36,7 +35,7 @@ Ownership viewerOwnership(const wchar_t* path) {
     return viewer.bytes && holdsProductStamp(viewer.bytes, viewer.size) ? kOurs : kNotOurs;
 }
 
-Ownership uninstallerOwnership(const wchar_t* path, const wchar_t* ownPath) {
+static Ownership uninstallerOwnership(const wchar_t* path, const wchar_t* ownPath) {
     MappedFile file(path);
     if (!file.readable()) {
         return unreadable(file, path);
@@ -48,6 +47,10 @@ Ownership uninstallerOwnership(const wchar_t* path, const wchar_t* ownPath) {
     return file.size == own.size && (file.size == 0 || memcmp(file.bytes, own.bytes, (size_t)file.size) == 0)
                ? kOurs
                : kNotOurs;
+}
+
+Ownership ownedForRemoving(const wchar_t* path, OurProgram program, const wchar_t* ownPath) {
+    return program == kViewerProgram ? viewerOwnership(path) : uninstallerOwnership(path, ownPath);
 }
 
 bool holdsInstallation(const wchar_t* folder, const wchar_t* ownPath) {

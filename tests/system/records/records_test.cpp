@@ -6,11 +6,14 @@
 #include <string>
 
 #include "installcheck.h"
+#include "installedfolder.h"
 #include "installtool.h"
 #include "oscalls.h"
 #include "override.h"
+#include "pathsize.h"
 #include "payload.h"
 #include "scratch.h"
+#include "uninstallentry.h"
 #include "winstate.h"
 
 namespace {
@@ -49,7 +52,7 @@ struct RecordsTest : testing::Test {
 } // namespace
 
 TEST_F(RecordsTest, InstallDirIsTheFolderAsGiven) {
-    EXPECT_EQ(installTool.storeInstallDir("c:\\app\\ovdemo"), 0);
+    EXPECT_EQ(writeInstallDirRecord("c:\\app\\ovdemo"), 0);
     EXPECT_EQ(regString(HKEY_CURRENT_USER, kInstallDirKey, "InstallDir"), "c:\\app\\ovdemo");
 }
 
@@ -160,7 +163,7 @@ TEST_F(RecordsTest, TheEntrysDetailsForDeploymentTools) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         std::string before = today();
-        EXPECT_EQ(installTool.describeUninstall(HKEY_CURRENT_USER, c.folder, c.bytes), 0);
+        EXPECT_EQ(describeUninstallEntry(HKEY_CURRENT_USER, c.folder, c.bytes), 0);
         std::string after = today();
         EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "QuietUninstallString"), c.quiet);
         EXPECT_EQ(regString(HKEY_CURRENT_USER, kUninstallKey, "InstallLocation"), c.location);
@@ -175,10 +178,53 @@ TEST_F(RecordsTest, TheEntrysDetailsForDeploymentTools) {
 TEST_F(RecordsTest, OneFailingDetailGives5AndTheOthersAreWritten) {
     Override<decltype(os.regSetValueEx)> s{os.regSetValueEx, failOneValue};
     failValueNamed = "EstimatedSize";
-    EXPECT_EQ(installTool.describeUninstall(HKEY_CURRENT_USER, "c:\\x", 5000), 5);
+    EXPECT_EQ(describeUninstallEntry(HKEY_CURRENT_USER, "c:\\x", 5000), 5);
     EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "EstimatedSize"), -1);
     for (const char* name : {"QuietUninstallString", "InstallLocation", "InstallDate"}) {
         EXPECT_NE(regString(HKEY_CURRENT_USER, kUninstallKey, name), "<missing>") << name;
     }
     EXPECT_EQ(regDword(HKEY_CURRENT_USER, kUninstallKey, "NoRepair"), 1);
+}
+
+// What the installer writes, the uninstaller reads back as the same folder,
+// wide: the entry's uninstaller (from between the command's quotes, else the
+// icon), its install location, and the install-path record. A letter of the
+// code page beyond ASCII (é in 1252) comes back whole.
+TEST_F(RecordsTest, TheUninstallerReadsBackTheFolderTheInstallerWrote) {
+    struct Case {
+        const char* folder;
+        const wchar_t* read; // each record's folder, read back
+    } cases[] = {
+        {"c:\\app\\ovdemo", L"c:\\app\\ovdemo"},
+        {"C:\\Program Files\\Orvel View", L"C:\\Program Files\\Orvel View"},
+        {"c:\\caf\xe9\\ov", L"c:\\caf\u00e9\\ov"},
+        {"D:", L"D:"}, // a drive root, which the location names with its backslash
+    };
+    Payload v = viewer();
+    Override<decltype(os.coCreateInstance)> noLinks{os.coCreateInstance, noLinkObject};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        deleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+        ASSERT_EQ(installTool.registerUninstall(HKEY_LOCAL_MACHINE, c.folder, v.bytes, v.size, ""), 0);
+        ASSERT_EQ(describeUninstallEntry(HKEY_LOCAL_MACHINE, c.folder, 1), 0);
+        ASSERT_EQ(writeInstallDirRecord(c.folder), 0);
+        ASSERT_TRUE(hasUninstallEntry());
+        ASSERT_TRUE(hasInstallDirRecord());
+        wchar_t read[kPathSize];
+        readEntryUninstallerFolder(read);
+        EXPECT_STREQ(read, c.read) << "by the command";
+        readEntryLocation(read);
+        EXPECT_STREQ(read, c.read) << "by the location";
+        readInstallDirFolder(read);
+        EXPECT_STREQ(read, c.read) << "by the install-path record";
+        // Without the command, the uninstaller goes by the icon.
+        HKEY key;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+        RegDeleteValueA(key, "UninstallString");
+        RegCloseKey(key);
+        readEntryUninstallerFolder(read);
+        EXPECT_STREQ(read, c.read) << "by the icon";
+    }
+    deleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+    EXPECT_FALSE(hasUninstallEntry());
 }

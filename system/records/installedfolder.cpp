@@ -6,7 +6,8 @@
 
 #include "oscalls.h"
 #include "pathutil.h"
-#include "productnames.h"
+#include "recordnames.h"
+#include "regtext.h"
 
 namespace {
 
@@ -19,23 +20,14 @@ const Record kRecords[] = {
     {HKEY_LOCAL_MACHINE, OV_UNINSTALL_KEY, OV_UNINSTALL_LOCATION_VALUE},
     {HKEY_CURRENT_USER, OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE},
 };
+const Record& kInstallDir = kRecords[1];
 
-// A text value of at most size - 1 bytes; false for anything else.
+// A text value of at most size - 1 bytes that names a folder; false for
+// anything else.
 bool readFolderValue(const Record& record, char* out, int size) {
-    out[0] = '\0';
-    HKEY key = nullptr;
-    if (os.regOpenKeyEx(record.root, record.key, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    if (readRegText(record.root, record.key, record.value, out, size) != kRegTextRead) {
         return false;
     }
-    DWORD type = 0;
-    DWORD bytes = (DWORD)size - 1;
-    LSTATUS status = os.regQueryValueEx(key, record.value, nullptr, &type, (BYTE*)out, &bytes);
-    os.regCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_SZ || bytes >= (DWORD)size) {
-        out[0] = '\0';
-        return false;
-    }
-    out[bytes] = '\0'; // the value need not end with its terminator
     stripTrailingBackslashes(out);
     return out[0] != '\0';
 }
@@ -51,6 +43,10 @@ bool holdsViewer(const char* folder) {
 }
 
 } // namespace
+
+int writeInstallDirRecord(const char* folder) {
+    return writeRegText(kInstallDir.root, kInstallDir.key, kInstallDir.value, folder);
+}
 
 bool recordedInstallFolder(char* out, int size) {
     for (const Record& record : kRecords) {
