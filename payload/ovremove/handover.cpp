@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <stdint.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "caption.h"
