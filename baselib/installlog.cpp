@@ -4,15 +4,17 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "oscalls.h"
+#include "logwriter.h"
 #include "safelogfile.h"
+#include "usermessages.h"
 
 namespace {
 
 const int kLineSize = 2048;  // bytes of one line in the code page
 const int kLineLimit = 2000; // the longest line written, before its time and end
 const int kWideLineSize = kLineSize;
-const int kUtf8LineSize = 3 * kWideLineSize + 64;
+const int kStampSize = 24;
+const int kMessagePrefixSize = 160; // "message", a caption, its quotes
 
 HANDLE logFile = INVALID_HANDLE_VALUE;
 ULONGLONG startTick;
@@ -20,50 +22,34 @@ ULONGLONG startTick;
 // written into the log.
 bool writing;
 
-void writeBytes(const char* bytes, size_t size) {
-    DWORD written = 0;
-    if (!os.writeFile(logFile, bytes, (DWORD)size, &written, nullptr) || written != size) {
+// Writes the line after its time. A line break inside the text (a message
+// of several lines) becomes the system's CR LF too.
+void writeWideLine(const wchar_t* text) {
+    char stamp[kStampSize];
+    unsigned long long ms = GetTickCount64() - startTick;
+    int head = snprintf(stamp, sizeof stamp, "%7llu ", ms);
+    wchar_t line[kStampSize + kWideLineSize + 1];
+    int length = 0;
+    for (int i = 0; i < head && i < kStampSize - 1; i++) {
+        line[length++] = (wchar_t)(unsigned char)stamp[i];
+    }
+    for (const wchar_t* p = text; *p && length < kStampSize + kWideLineSize - 1; p++) {
+        line[length++] = *p;
+    }
+    line[length++] = L'\n';
+    line[length] = L'\0';
+    if (writeLogText(logFile, line) == kLogNotWritten) {
         // A log that cannot be written is given up; the run goes on.
         closeLog();
     }
 }
 
-// Writes the wide text as UTF-8 after the line's time. A line break inside
-// the text (a message of several lines) becomes the system's CR LF.
-void writeWideLine(const wchar_t* text) {
-    char utf8[kUtf8LineSize];
-    int n = os.wideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, (int)sizeof utf8, nullptr, nullptr);
-    if (n <= 0) {
-        return;
-    }
-    char line[2 * kUtf8LineSize + 32];
-    unsigned long long ms = GetTickCount64() - startTick;
-    int head = snprintf(line, sizeof line, "%7llu ", ms);
-    size_t length = head > 0 ? (size_t)head : 0;
-    for (const char* p = utf8; *p; p++) {
-        if (*p == '\n' && (p == utf8 || p[-1] != '\r')) {
-            line[length++] = '\r';
-        }
-        line[length++] = *p;
-    }
-    line[length++] = '\r';
-    line[length++] = '\n';
-    writeBytes(line, length);
-}
-
-// Writes a line of 8-bit text in the system's code page.
-void writeAnsiLine(const char* text) {
-    wchar_t wide[kWideLineSize];
-    if (os.multiByteToWideChar(CP_ACP, 0, text, -1, wide, kWideLineSize) <= 0) {
-        // Without a conversion the letters outside ASCII are left out.
-        size_t i = 0;
-        for (; text[i] && i + 1 < (size_t)kWideLineSize; i++) {
-            unsigned char c = (unsigned char)text[i];
-            wide[i] = c < 0x80 ? (wchar_t)c : L'?';
-        }
-        wide[i] = L'\0';
-    }
-    writeWideLine(wide);
+// What the program told the user, under the box's caption (a literal of
+// the program's own).
+void logMessage(const char* caption, const wchar_t* text) {
+    char prefix[kMessagePrefixSize];
+    snprintf(prefix, sizeof prefix, "message \"%s\":\n", caption);
+    logWide(prefix, text);
 }
 
 } // namespace
@@ -72,17 +58,22 @@ void markProgramStart() {
     startTick = GetTickCount64();
 }
 
-// Takes h as the log and starts it with the byte order mark, which tells
-// editors on every system that this is UTF-8.
+// Takes h as the log and starts it with the byte order mark; from then on
+// what the program tells the user is logged too.
 static bool startLog(HANDLE h) {
     if (h == INVALID_HANDLE_VALUE) {
         return false;
     }
     logFile = h;
     writing = true;
-    writeBytes("\xEF\xBB\xBF", 3);
+    LogWriteResult started = startLogFile(logFile);
     writing = false;
-    return logIsOpen();
+    if (started != kLogWritten) {
+        closeLog();
+        return false;
+    }
+    logMessagesTo(logMessage);
+    return true;
 }
 
 bool openLog(const wchar_t* path) {
@@ -103,6 +94,7 @@ void closeLog() {
     if (logFile != INVALID_HANDLE_VALUE) {
         CloseHandle(logFile);
         logFile = INVALID_HANDLE_VALUE;
+        logMessagesTo(nullptr);
     }
 }
 
@@ -114,7 +106,9 @@ void logLineV(const char* fmt, va_list args) {
     char line[kLineSize];
     vsnprintf(line, kLineLimit + 1, fmt, args);
     line[kLineLimit] = '\0';
-    writeAnsiLine(line);
+    wchar_t wide[kWideLineSize];
+    logTextOf(line, wide, kWideLineSize);
+    writeWideLine(wide);
     writing = false;
 }
 

@@ -43,21 +43,6 @@ bool ansiToWide(const char* text, WCHAR* out, int size) {
     return true;
 }
 
-void displayText(const WCHAR* path, char* out, int size) {
-    if (size <= 0) {
-        return;
-    }
-    if (os.wideCharToMultiByte(CP_ACP, 0, path, -1, out, size, nullptr, nullptr) <= 0) {
-        // Without the conversion, plain letters still show as they are.
-        int i = 0;
-        for (; path[i] != L'\0' && i < size - 1; i++) {
-            out[i] = path[i] < 0x80 ? (char)path[i] : '?';
-        }
-        out[i] = '\0';
-    }
-    out[size - 1] = '\0';
-}
-
 bool appendWide(WCHAR* dst, int capacity, const WCHAR* src) {
     size_t have = wcslen(dst);
     size_t add = wcslen(src);

@@ -17,10 +17,6 @@ bool wideToAnsiExact(const WCHAR* text, char* out, int size);
 // characters); false (out empty) when it does not convert or fit.
 bool ansiToWide(const char* text, WCHAR* out, int size);
 
-// The path as the 8-bit messages show it (letters the code page lacks
-// become '?'); for display only, never for a file operation.
-void displayText(const WCHAR* path, char* out, int size);
-
 // Appends src to dst (capacity wide characters); false, with dst unchanged,
 // when it does not fit.
 bool appendWide(WCHAR* dst, int capacity, const WCHAR* src);

@@ -5,7 +5,6 @@
 // named before, which still works.
 #include "install.h"
 
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -17,7 +16,6 @@
 #include "installlog.h"
 #include "installerstate.h"
 #include "installtool.h"
-#include "messagebox.h"
 #include "moveinstall.h"
 #include "oscalls.h"
 #include "pathsize.h"
@@ -30,22 +28,16 @@
 #include "results.h"
 #include "shortcut.h"
 #include "uninstallentry.h"
+#include "usermessages.h"
 #include "wholefile.h"
 
-
-int showInstallError(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    showMessageV("Error - Installation Failed", fmt, args);
-    va_end(args);
-    return 0;
-}
+const char kInstallErrorCaption[] = "Error - Installation Failed";
 
 static void showCannotFullyWrite(const char* path) {
-    showInstallError(
-        "Cannot fully write to:\n%s\nMaybe the disk is full?\nPlease cleanup the target volume\n"
-        "or try a different folder.",
-        path);
+    tellUser(kInstallErrorCaption, MB_OK,
+             "Cannot fully write to:\n%s\nMaybe the disk is full?\nPlease cleanup the target volume\n"
+             "or try a different folder.",
+             path);
 }
 
 // Writes one carried program complete under a new name beside its place, in
@@ -54,7 +46,7 @@ static void showCannotFullyWrite(const char* path) {
 static int stageCarriedFile(const char* path, const unsigned char* bytes, int size, StagedProgram* staged) {
     int written = stageProgramFile(path, bytes, (size_t)size, staged);
     if (written == kFileNotOpened || written == kFileExisted) {
-        showInstallError("Cannot write file:\n%s\nPlease try a different folder.", path);
+        tellUser(kInstallErrorCaption, MB_OK, "Cannot write file:\n%s\nPlease try a different folder.", path);
         return kInstallExitFailed;
     }
     if (written != kFileWritten) {
@@ -79,13 +71,14 @@ static int writeCarriedFiles(StagedProgram* uninstaller, const Payload& uninstal
         rc = stageCarriedFile(viewer->path, viewerBytes.bytes, viewerBytes.size, viewer);
     }
     if (rc == kInstallExitInstalled && !putStagedInPlace(uninstaller, true)) {
-        showInstallError("Cannot write file:\n%s\nPlease try a different folder.", uninstaller->path);
+        tellUser(kInstallErrorCaption, MB_OK, "Cannot write file:\n%s\nPlease try a different folder.",
+                 uninstaller->path);
         rc = kInstallExitFailed;
     } else if (rc == kInstallExitInstalled && !putStagedInPlace(viewer, true)) {
         if (!restoreOld(uninstaller)) {
             logLine("the earlier uninstaller could not be put back: %s", uninstaller->path);
         }
-        showInstallError("Cannot write file:\n%s\nPlease try a different folder.", viewer->path);
+        tellUser(kInstallErrorCaption, MB_OK, "Cannot write file:\n%s\nPlease try a different folder.", viewer->path);
         rc = kInstallExitFailed;
     }
     if (rc != kInstallExitInstalled) {
@@ -114,7 +107,7 @@ static void keepPrograms(StagedProgram* uninstaller, StagedProgram* viewer, bool
 // Any other item of that name stays, and keeps a new one from being made.
 static void desktopLinkTo(const char* viewerPath, const char* earlierFolder) {
     char workDir[kPathSize];
-    copyBounded(workDir, viewerPath, kMessageChars);
+    copyBounded(workDir, viewerPath, sizeof workDir);
     char* lastSep = lastBackslash(workDir);
     if (lastSep) {
         *lastSep = '\0';
@@ -150,14 +143,14 @@ int installTargetFolder() {
     // there, or a link changed in between would send the programs elsewhere.
     char expected[kPathSize];
     if (!expectedFinalFolder(target, expected, (int)sizeof expected)) {
-        showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target);
+        tellUser(kInstallErrorCaption, MB_OK, "Cannot install to:\n%s\nPlease try a different folder.", target);
         return kInstallExitFailed;
     }
     // The writability check made the folders already, as a rule; what is
     // made here is made the same way and noted with them.
     keepCreatedFoldersOf(target);
     if (createInstallFolders(viewerPath) != kResultOk) {
-        showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target);
+        tellUser(kInstallErrorCaption, MB_OK, "Cannot install to:\n%s\nPlease try a different folder.", target);
         return kInstallExitFailed;
     }
     // Held until the programs are in place: it cannot be renamed meanwhile.
@@ -167,7 +160,7 @@ int installTargetFolder() {
         if (elsewhere) {
             logLine("refused: the folder no longer leads to %s", expected);
         }
-        showInstallError("Cannot install to:\n%s\nPlease try a different folder.", target);
+        tellUser(kInstallErrorCaption, MB_OK, "Cannot install to:\n%s\nPlease try a different folder.", target);
         return kInstallExitFailed;
     }
     logLine("folder ready: %s", target);
@@ -203,10 +196,10 @@ int installTargetFolder() {
     rc = writeInstallDirRecord(target);
     keepPrograms(&uninstallerFile, &viewerFile, rc == 0);
     if (rc != 0) {
-        showInstallError(
-            "Cannot store install path (missing access rights%s).\n\nOn Windows XP, make sure to run "
-            "this installer\nusing \"Run As\" with an Administrator account.\n",
-            rc == kRegKeyFailed ? "" : ", RC=11");
+        tellUser(kInstallErrorCaption, MB_OK,
+                 "Cannot store install path (missing access rights%s).\n\nOn Windows XP, make sure to run "
+                 "this installer\nusing \"Run As\" with an Administrator account.\n",
+                 rc == kRegKeyFailed ? "" : ", RC=11");
         return kInstallExitFailed;
     }
     logLine("record HKEY_CURRENT_USER\\%s %s = %s", OV_INSTALL_DIR_KEY, OV_INSTALL_DIR_VALUE, target);
@@ -223,10 +216,11 @@ int installTargetFolder() {
     }
     // The page goes on to its completion; a deployment tool must learn that
     // the entry it checks and removes the program by is missing.
-    if (registered != 0 && messagesToLogOnly) {
-        showInstallError("Cannot register the uninstaller:\n%s\nThe programs are installed, but the list of "
-                         "installed programs may not show them.",
-                         uninstallerPath);
+    if (registered != 0 && isUnattended()) {
+        tellUser(kInstallErrorCaption, MB_OK,
+                 "Cannot register the uninstaller:\n%s\nThe programs are installed, but the list of "
+                 "installed programs may not show them.",
+                 uninstallerPath);
         return kInstallExitFailed;
     }
     logLine("installed into %s", target);

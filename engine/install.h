@@ -18,5 +18,5 @@ bool isRefusal(int exitCode);
 // full (a program not written whole) or failed (exitcodes.h).
 int installTargetFolder();
 
-// Shows a failure of the installation; returns 0 once the box is closed.
-int showInstallError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The caption of the boxes that tell of a failed installation.
+extern const char kInstallErrorCaption[];

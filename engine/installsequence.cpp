@@ -4,10 +4,10 @@
 #include "install.h"
 #include "installerstate.h"
 #include "installlog.h"
-#include "messagebox.h"
 #include "productlock.h"
 #include "protection.h"
 #include "targetrules.h"
+#include "usermessages.h"
 
 static const char kBusyText[] =
     "Another installation of Orvel View Demo is running.\n\nPlease press the install button again when it has "
@@ -25,15 +25,17 @@ static int takeInstallLock() {
     case kLockTaken:
         return kInstallExitInstalled;
     case kLockBusy:
-        tellUser(kCannotWriteCaption, holder == kLockForRemoval ? kRemovalBusyText : kBusyText);
+        tellText(kCannotWriteCaption, MB_OK, holder == kLockForRemoval ? kRemovalBusyText : kBusyText);
         return kInstallExitBusy;
     case kLockNeedsAdministrator:
-        showInstallError("Orvel View Demo can be installed by an administrator only.\n\nPlease start the "
-                         "installer again with administrator rights.");
+        tellText(kInstallErrorCaption, MB_OK,
+                 "Orvel View Demo can be installed by an administrator only.\n\nPlease start the installer again "
+                 "with administrator rights.");
         return kInstallExitFailed;
     default:
-        showInstallError("Cannot start the installation: the system could not make the lock that keeps other "
-                         "installations of Orvel View Demo out.");
+        tellText(kInstallErrorCaption, MB_OK,
+                 "Cannot start the installation: the system could not make the lock that keeps other "
+                 "installations of Orvel View Demo out.");
         return kInstallExitFailed;
     }
 }

@@ -30,9 +30,7 @@ void logItems(const char* what, const ItemList& items) {
     const wchar_t* cursor = items.text;
     wchar_t item[kItemListSize];
     while (nextItem(&cursor, item)) {
-        char shown[kNarrowPathSize];
-        displayText(item, shown, sizeof shown);
-        logLine("%s%s", what, shown);
+        logWide(what, item);
     }
 }
 

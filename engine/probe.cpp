@@ -3,14 +3,12 @@
 // existence test. Every system call goes through os.
 #include <windows.h>
 
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "dirtree.h"
 #include "foldertrust.h"
 #include "installerstate.h"
-#include "messagebox.h"
 #include "oscalls.h"
 #include "pathsize.h"
 #include "pathutil.h"
@@ -18,6 +16,7 @@
 #include "randomname.h"
 #include "results.h"
 #include "targetrules.h"
+#include "usermessages.h"
 #include "wholefile.h"
 
 static const char kProbeContent[] = "[temporary]\r\n";
@@ -33,19 +32,11 @@ static const char kOpenToOthersMessage[] =
 const char kCannotWriteCaption[] = "Cannot write into Installation Path";
 const char kWrongPathCaption[] = "Wrong Installation Path";
 
-int refuseUnwritableFolder(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    showMessageV(kCannotWriteCaption, fmt, args);
-    va_end(args);
-    return kFolderNotWritable;
-}
-
 int checkDriveLetter() {
     if (startsWithDriveLetter(installerState.targetFolder)) {
         return checkFolderNames();
     }
-    tellUser(kWrongPathCaption, "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n");
+    tellText(kWrongPathCaption, MB_OK, "Install path must start with a drive letter,\nfor example: C:\\ D:\\ E:\\\n");
     return kResultFailed;
 }
 
@@ -83,34 +74,41 @@ static bool writeProbeFile(const char* folder) {
 static int checkTargetIsSafe(const char* folder) {
     int lists = volumeKeepsLists(folder);
     if (lists == kVolumeUnknown) {
-        return refuseUnwritableFolder(kCannotWriteMessage, folder);
+        tellUser(kCannotWriteCaption, MB_OK, kCannotWriteMessage, folder);
+        return kFolderNotWritable;
     }
     if (lists == kVolumeKeepsNoLists && !inProgramFiles(folder)) {
-        return refuseUnwritableFolder(
-            "The folder\n\n%s\n\nis on a drive that keeps no access rights, so it cannot protect the "
-            "programs from other users of this computer, who could then replace programs that run with "
-            "administrator rights.\n\nPlease choose another folder, or install to the Program Files folder.",
-            folder);
+        tellUser(kCannotWriteCaption, MB_OK,
+                 "The folder\n\n%s\n\nis on a drive that keeps no access rights, so it cannot protect the "
+                 "programs from other users of this computer, who could then replace programs that run with "
+                 "administrator rights.\n\nPlease choose another folder, or install to the Program Files folder.",
+                 folder);
+        return kFolderNotWritable;
     }
 
     char failing[kPathSize];
     int trust = checkFolderChain(folder, failing, (int)sizeof failing);
     if (trust == kFolderUnknown) {
-        return refuseUnwritableFolder(kCannotWriteMessage, folder);
+        tellUser(kCannotWriteCaption, MB_OK, kCannotWriteMessage, folder);
+        return kFolderNotWritable;
     }
     if (trust != kFolderTrusted) {
-        return refuseUnwritableFolder(kOpenToOthersMessage, failing);
+        tellUser(kCannotWriteCaption, MB_OK, kOpenToOthersMessage, failing);
+        return kFolderNotWritable;
     }
 
     char program[kPathSize];
     int owner = existingProgramsOwner(folder, program, (int)sizeof program);
     if (owner == kProgramUnknown) {
-        return refuseUnwritableFolder(kCannotWriteMessage, folder);
+        tellUser(kCannotWriteCaption, MB_OK, kCannotWriteMessage, folder);
+        return kFolderNotWritable;
     }
     if (owner != kProgramsOurs) {
-        return refuseUnwritableFolder("The file\n\n%s\n\nbelongs to another program, which the installation "
-                                      "would replace.\n\nPlease choose another folder.",
-                                      program);
+        tellUser(kCannotWriteCaption, MB_OK,
+                 "The file\n\n%s\n\nbelongs to another program, which the installation "
+                 "would replace.\n\nPlease choose another folder.",
+                 program);
+        return kFolderNotWritable;
     }
     return kFolderAccepted;
 }
@@ -129,13 +127,15 @@ int probeTargetFolder() {
     // between would send the programs elsewhere.
     char expected[kPathSize];
     if (!expectedFinalFolder(folder, expected, (int)sizeof expected)) {
-        return refuseUnwritableFolder(kCannotWriteMessage, folder);
+        tellUser(kCannotWriteCaption, MB_OK, kCannotWriteMessage, folder);
+        return kFolderNotWritable;
     }
     char probePath[kPathSize];
     snprintf(probePath, sizeof probePath, "%s\\oviewtmp.exe", folder);
     if (createInstallFolders(probePath) != 0) {
         removeCreatedFolders(); // a refused folder leaves nothing behind
-        return refuseUnwritableFolder(kCannotWriteMessage, folder);
+        tellUser(kCannotWriteCaption, MB_OK, kCannotWriteMessage, folder);
+        return kFolderNotWritable;
     }
     bool elsewhere = false;
     HANDLE held = holdFolder(folder, expected, &elsewhere);
@@ -144,16 +144,19 @@ int probeTargetFolder() {
             // Their names lead elsewhere now: removing by name could take
             // away a folder of someone else's. They are forgotten instead.
             installerState.createdFolderCount = 0;
-            return refuseUnwritableFolder(kOpenToOthersMessage, folder);
+            tellUser(kCannotWriteCaption, MB_OK, kOpenToOthersMessage, folder);
+            return kFolderNotWritable;
         }
         removeCreatedFolders();
-        return refuseUnwritableFolder(kCannotWriteMessage, folder);
+        tellUser(kCannotWriteCaption, MB_OK, kCannotWriteMessage, folder);
+        return kFolderNotWritable;
     }
     bool writable = writeProbeFile(folder);
     CloseHandle(held);
     if (!writable) {
         removeCreatedFolders();
-        return refuseUnwritableFolder(kCannotWriteMessage, folder);
+        tellUser(kCannotWriteCaption, MB_OK, kCannotWriteMessage, folder);
+        return kFolderNotWritable;
     }
     return kFolderAccepted;
 }

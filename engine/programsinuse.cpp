@@ -12,6 +12,7 @@
 #include "pathutil.h"
 #include "productnames.h"
 #include "targetrules.h"
+#include "usermessages.h"
 
 int checkProgramsNotInUse() {
     // The paths the installation writes: without the trailing backslashes
@@ -25,9 +26,11 @@ int checkProgramsNotInUse() {
         char path[kPathSize];
         snprintf(path, sizeof path, "%s\\%s", folder, file);
         if (fileInUse(path)) {
-            return refuseUnwritableFolder("The file\n\n%s\n\nis in use by a running program.\n\nPlease close "
-                                          "Orvel View Demo, then press the install button again.",
-                                          path);
+            tellUser(kCannotWriteCaption, MB_OK,
+                     "The file\n\n%s\n\nis in use by a running program.\n\nPlease close "
+                     "Orvel View Demo, then press the install button again.",
+                     path);
+            return kFolderNotWritable;
         }
     }
     return 0;

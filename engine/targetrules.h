@@ -78,8 +78,3 @@ int checkProgramsNotInUse();
 
 // The caption of the boxes that refuse a folder which cannot be written.
 extern const char kCannotWriteCaption[];
-
-// Refuses targetFolder as one that cannot be written: shows the message
-// formatted from fmt under kCannotWriteCaption and returns kResultFailed.
-int refuseUnwritableFolder(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-

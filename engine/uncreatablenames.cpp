@@ -4,42 +4,39 @@
 // wrong path they are, not as a folder without rights.
 #include <windows.h>
 
-#include <stdarg.h>
-
 #include "installerstate.h"
-#include "messagebox.h"
 #include "oscalls.h"
 #include "pathutil.h"
 #include "results.h"
 #include "targetrules.h"
+#include "usermessages.h"
 
-static int refuseName(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-static int refuseName(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    showMessageV(kWrongPathCaption, fmt, args);
-    va_end(args);
-    return kResultFailed;
-}
-
-static int refuseUnusableName(FolderNameFault fault, const char* name) {
+static void tellUnusableName(FolderNameFault fault, const char* name) {
     switch (fault) {
     case kFolderNameDevice:
-        return refuseName("The name \"%s\" belongs to a device in Windows and cannot be a folder's name.\n\n"
-                          "Please choose another name.",
-                          name);
+        tellUser(kWrongPathCaption, MB_OK,
+                 "The name \"%s\" belongs to a device in Windows and cannot be a folder's name.\n\n"
+                 "Please choose another name.",
+                 name);
+        break;
     case kFolderNameForbiddenLetter:
-        return refuseName("The name \"%s\" holds a character that Windows does not allow in a folder's name:\n"
-                          "< > : \" | ? * or a control character such as a tab.\n\nPlease choose another name.",
-                          name);
+        tellUser(kWrongPathCaption, MB_OK,
+                 "The name \"%s\" holds a character that Windows does not allow in a folder's name:\n"
+                 "< > : \" | ? * or a control character such as a tab.\n\nPlease choose another name.",
+                 name);
+        break;
     case kFolderNameEndsInBlank:
-        return refuseName("The name \"%s\" ends in a blank, which Windows drops from a folder's name.\n\n"
-                          "Please remove the blank or choose another name.",
-                          name);
+        tellUser(kWrongPathCaption, MB_OK,
+                 "The name \"%s\" ends in a blank, which Windows drops from a folder's name.\n\n"
+                 "Please remove the blank or choose another name.",
+                 name);
+        break;
     default:
-        return refuseName("The name \"%s\" is made of dots only, which Windows does not take as a folder's name.\n\n"
-                          "Please choose another name.",
-                          name);
+        tellUser(kWrongPathCaption, MB_OK,
+                 "The name \"%s\" is made of dots only, which Windows does not take as a folder's name.\n\n"
+                 "Please choose another name.",
+                 name);
+        break;
     }
 }
 
@@ -72,23 +69,30 @@ int checkFolderNames() {
     char name[kFolderBufferSize];
     FolderNameFault fault = findUnusableName(folder, name, sizeof name);
     if (fault != kFolderNameUsable) {
-        return refuseUnusableName(fault, name);
+        tellUnusableName(fault, name);
+        return kResultFailed;
     }
     int letters = os.multiByteToWideChar(CP_ACP, 0, folder, -1, nullptr, 0) - 1;
     if (letters > kLongestFolderLetters) {
-        return refuseName("This folder's path has %d characters; Windows takes at most %d here.\n\n"
-                          "Please choose a shorter path.",
-                          letters, kLongestFolderLetters);
+        tellUser(kWrongPathCaption, MB_OK,
+                 "This folder's path has %d characters; Windows takes at most %d here.\n\n"
+                 "Please choose a shorter path.",
+                 letters, kLongestFolderLetters);
+        return kResultFailed;
     }
     if (letters < 0) {
-        return refuseName("The name of this folder has letters that this installer cannot use.\n\n"
-                          "Please choose another folder.");
+        tellText(kWrongPathCaption, MB_OK,
+                 "The name of this folder has letters that this installer cannot use.\n\n"
+                 "Please choose another folder.");
+        return kResultFailed;
     }
     char file[kFolderBufferSize];
     if (findFileOnTheWay(folder, file, sizeof file)) {
-        return refuseName("%s\n\nis a file, not a folder: nothing can be installed in it.\n\n"
-                          "Please choose another folder.",
-                          file);
+        tellUser(kWrongPathCaption, MB_OK,
+                 "%s\n\nis a file, not a folder: nothing can be installed in it.\n\n"
+                 "Please choose another folder.",
+                 file);
+        return kResultFailed;
     }
     return 0;
 }

@@ -7,10 +7,10 @@
 #include <string.h>
 
 #include "codepage.h"
+#include "usermessages.h"
 #include "widetext.h"
 #include "frontend.h"
 #include "installerstate.h"
-#include "messagebox.h"
 #include "oscalls.h"
 #include "pathutil.h"
 #include "targetrules.h"
@@ -51,7 +51,7 @@ bool folderNameToAnsi(const WCHAR* name, char* out, int size) {
     out[0] = '\0';
     char converted[kConvertedSize];
     if (!wideToAnsiExact(name, converted, kConvertedSize)) {
-        tellUser(kWrongPathCaption, kUnusableLettersText);
+        tellText(kWrongPathCaption, MB_OK, kUnusableLettersText);
         return false;
     }
     // A text longer than out is cut, as the field's own limit cuts it.

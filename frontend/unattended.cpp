@@ -10,9 +10,9 @@
 #include "installerstate.h"
 #include "installlog.h"
 #include "installtool.h"
-#include "messagebox.h"
 #include "oscalls.h"
 #include "pathutil.h"
+#include "usermessages.h"
 
 static const char kDefaultFolder[] = "c:\\app\\ovdemo";
 
@@ -46,7 +46,7 @@ static bool takeGivenFolder(const wchar_t* folder) {
 }
 
 int runUnattended(const InstallerOptions& options) {
-    messagesToLogOnly = true;
+    setUnattended(true);
     // Deployment tools run as SYSTEM or as an administrator whose own
     // desktop nobody sees: the installation is for all users.
     installTool.setAsAdmin();

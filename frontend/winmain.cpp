@@ -13,12 +13,12 @@
 #include "installerstate.h"
 #include "installlog.h"
 #include "installtool.h"
-#include "messagebox.h"
 #include "oscalls.h"
 #include "product.h"
 #include "report.h"
 #include "resource.h"
 #include "unattended.h"
+#include "usermessages.h"
 #include "widetext.h"
 
 // An unattended run without /LOG= logs into a new file in the temporary
@@ -41,9 +41,7 @@ void runPageLoop() {
         // closes; one that left both alone never opened, and would not open
         // next time either.
         if (installerState.pageId == shownPage && installerState.nextStep == stepBefore) {
-            char text[128];
-            snprintf(text, sizeof text, "Cannot show the installer window (page %d).", shownPage);
-            tellUser("Error", text);
+            tellUser("Error", MB_OK, "Cannot show the installer window (page %d).", shownPage);
             if (installerState.exitCode != kInstallExitInstalled) {
                 installerState.exitCode = kInstallExitFailed;
             }
@@ -126,9 +124,9 @@ int runInstaller(HINSTANCE instance, const wchar_t* commandLine) {
     logLine("%s installer %s", OV_PRODUCT_NAME, OV_VERSION_TEXT);
     logWide("command line: ", argumentsOf(commandLine));
     logLine("elevated: %s", isElevated() ? "yes" : "no");
-    messagesToLogOnly = options.silent;
+    setUnattended(options.silent);
     if (!guarded) {
-        tellUser(kDllGuardCaption, kDllGuardMissingText);
+        tellText(kDllGuardCaption, MB_OK, kDllGuardMissingText);
         return endRun(kInstallExitFailed);
     }
     logUnread(commandLine, options);
@@ -147,12 +145,12 @@ int runInstaller(HINSTANCE instance, const wchar_t* commandLine) {
         return endRun(kInstallExitBadCommandLine);
     }
     if (options.help) {
-        tellUser(OV_INSTALLER_HELP_CAPTION, kInstallerHelp);
+        tellText(OV_INSTALLER_HELP_CAPTION, MB_OK, kInstallerHelp);
         return endRun(kExitHelpShown, "the switches were shown");
     }
 
     if (os.oleInitialize(nullptr) != S_OK) {
-        tellUser("Error", "OleInit failed");
+        tellText("Error", MB_OK, "OleInit failed");
         return endRun(kInstallExitNoOle);
     }
     installerState.instance = instance;

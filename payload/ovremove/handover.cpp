@@ -4,15 +4,16 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "caption.h"
 #include "childprocess.h"
 #include "exitcodes.h"
 #include "folderid.h"
-#include "messages.h"
 #include "oscalls.h"
 #include "pathutil.h"
 #include "productnames.h"
 #include "removallog.h"
 #include "tempcopy.h"
+#include "usermessages.h"
 #include "widetext.h"
 
 // The copy's command line: two paths, the log's path, the flags and the
@@ -95,18 +96,19 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
     wchar_t tempDir[MAX_PATH + 1]; // the longest answer of GetTempPathW
     DWORD n = os.getTempPathW(MAX_PATH + 1, tempDir);
     if (n == 0 || n >= MAX_PATH + 1) {
-        return showUninstallError("Cannot start the removal: the temporary folder was not found.");
+        tellText(kUninstallCaption, MB_OK | MB_ICONERROR,
+                 "Cannot start the removal: the temporary folder was not found.");
+        return kRemoveExitFailed;
     }
     stripTrailingBackslashes(tempDir);
-    char shown[kNarrowPathSize];
     wchar_t copyFolder[kPathSize];
     wchar_t copy[kPathSize];
     HANDLE held = writeTempCopy(ownPath, tempDir, copy, copyFolder);
     if (held == INVALID_HANDLE_VALUE) {
-        displayText(tempDir, shown, sizeof shown);
-        return showUninstallError("Cannot start the removal: the uninstaller could not be copied into the "
-                                  "temporary folder\n%s",
-                                  shown);
+        tellUser(kUninstallCaption, MB_OK | MB_ICONERROR,
+                 L"Cannot start the removal: the uninstaller could not be copied into the temporary folder\n%ls",
+                 tempDir);
+        return kRemoveExitFailed;
     }
 
     if (isDriveRoot(tempDir)) {
@@ -175,16 +177,18 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
             CloseHandle(readEnd);
         }
         removeTempCopy(copy, copyFolder);
-        displayText(copy, shown, sizeof shown);
-        return showUninstallError("Cannot start the removal: the uninstaller could not be started from\n%s\n(error %lu)",
-                                  shown, startError);
+        tellUser(kUninstallCaption, MB_OK | MB_ICONERROR,
+                 L"Cannot start the removal: the uninstaller could not be started from\n%ls\n(error %lu)", copy,
+                 startError);
+        return kRemoveExitFailed;
     }
     CloseHandle(pi.hThread);
     CopysEnd end = waitForTheCopy(reader, pi.hProcess);
     CloseHandle(pi.hProcess);
     if (end == kCopyNotStopped) {
         // The reader may still be reading: its handles stay for the process's life.
-        return showUninstallError(kNotFinished, "could not be stopped");
+        tellUser(kUninstallCaption, MB_OK | MB_ICONERROR, kNotFinished, "could not be stopped");
+        return kRemoveExitFailed;
     }
     CloseHandle(reader);
     CloseHandle(readEnd);
@@ -193,9 +197,11 @@ int handOverToCopy(const wchar_t* ownPath, const wchar_t* folder, const RemovalA
         *told = true;
         return word.code;
     case kCopyStopped:
-        return showUninstallError(kNotFinished, "was stopped");
+        tellUser(kUninstallCaption, MB_OK | MB_ICONERROR, kNotFinished, "was stopped");
+        return kRemoveExitFailed;
     default:
-        return showUninstallError("The removal ended without telling whether it succeeded.");
+        tellText(kUninstallCaption, MB_OK | MB_ICONERROR, "The removal ended without telling whether it succeeded.");
+        return kRemoveExitFailed;
     }
 }
 

@@ -9,13 +9,13 @@
 #include <windows.h>
 #include <stdio.h>
 
+#include "caption.h"
 #include "cmdline.h"
 #include "dllguard.h"
 #include "exitcodes.h"
 #include "findinstallation.h"
 #include "handover.h"
 #include "helptext.h"
-#include "messages.h"
 #include "oscalls.h"
 #include "pathutil.h"
 #include "removallock.h"
@@ -23,39 +23,35 @@
 #include "removalrun.h"
 #include "selfdeletion.h"
 #include "tempcopy.h"
+#include "usermessages.h"
 #include "viewerinuse.h"
 #include "widetext.h"
 
 static bool confirmRemoval(const wchar_t* folder) {
-    char shown[kNarrowPathSize];
-    displayText(folder, shown, sizeof shown);
-    char message[kPathMessageSize];
-    snprintf(message, sizeof message,
-             "Remove Orvel View Demo from this computer?\n\nIts programs in\n%s%s\nand its shortcuts and registry "
-             "entries will be removed.",
-             shown, isDriveRoot(folder) ? "\\" : "");
-    return ask(message, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return askUser(kUninstallCaption, MB_YESNO | MB_ICONQUESTION,
+                   L"Remove Orvel View Demo from this computer?\n\nIts programs in\n%ls%ls\nand its shortcuts and "
+                   L"registry entries will be removed.",
+                   folder, isDriveRoot(folder) ? L"\\" : L"") == IDYES;
 }
 
 static void showNothingToRemove(const wchar_t* otherFolder) {
     if (otherFolder[0] == L'\0') {
-        tell("Orvel View Demo is not installed: there is nothing to remove.", MB_OK | MB_ICONINFORMATION);
+        tellText(kUninstallCaption, MB_OK | MB_ICONINFORMATION,
+                 "Orvel View Demo is not installed: there is nothing to remove.");
         return;
     }
-    char shown[kNarrowPathSize];
-    displayText(otherFolder, shown, sizeof shown);
-    char message[kPathMessageSize];
-    snprintf(message, sizeof message,
-             "Orvel View Demo is not installed in this uninstaller's folder: there is nothing to remove here.\n\n"
-             "It is installed in\n%s\nRemove it with the uninstaller in that folder.",
-             shown);
-    tell(message, MB_OK | MB_ICONINFORMATION);
+    tellUser(kUninstallCaption, MB_OK | MB_ICONINFORMATION,
+             L"Orvel View Demo is not installed in this uninstaller's folder: there is nothing to remove here.\n\n"
+             L"It is installed in\n%ls\nRemove it with the uninstaller in that folder.",
+             otherFolder);
 }
 
 static int runOriginal(const RemovalArgs& args) {
     wchar_t ownPath[kPathSize];
     if (!ownProgramPath(ownPath, kPathSize)) {
-        return endWith(showUninstallError("Cannot start the removal: the uninstaller's own file was not found."));
+        tellText(kUninstallCaption, MB_OK | MB_ICONERROR,
+                 "Cannot start the removal: the uninstaller's own file was not found.");
+        return endWith(kRemoveExitFailed);
     }
     // The installation it removes is the one it belongs to: the folder it
     // was started from.
@@ -87,10 +83,10 @@ static int runCopy(const RemovalArgs& args) {
         // and no lock is held, so nothing happens. The handles it names are
         // not the uninstaller's, so it neither uses nor closes them.
         setLogFile(args.logPath);
-        tell("This is the uninstaller's temporary copy, which removes Orvel View Demo only when the uninstaller "
-             "in the installation's folder hands the removal over to it. Nothing was removed.\n\nTo remove "
-             "Orvel View Demo, use the list of installed programs.",
-             MB_OK | MB_ICONERROR);
+        tellText(kUninstallCaption, MB_OK | MB_ICONERROR,
+                 "This is the uninstaller's temporary copy, which removes Orvel View Demo only when the uninstaller "
+                 "in the installation's folder hands the removal over to it. Nothing was removed.\n\nTo remove "
+                 "Orvel View Demo, use the list of installed programs.");
         return endWith(kRemoveExitFailed);
     }
     keepHandlesPrivate(args);
@@ -125,11 +121,10 @@ static void absoluteLogPath(RemovalArgs* args) {
 // Words that are no switch of ours: unattended they end the run (nobody
 // could have meant them), otherwise they are ignored. The log names them.
 static bool readUserSwitches(const RemovalArgs& args) {
-    char words[kUnreadTextSize * kAnsiBytesPerWide];
-    displayText(args.unread, words, sizeof words);
-    char text[sizeof words + 80];
-    snprintf(text, sizeof text, "%s:\n%s",
-             args.quiet ? "Not understood, so nothing was removed" : "Not understood, and ignored", words);
+    static wchar_t text[kUnreadTextSize + 64];
+    swprintf(text, sizeof text / sizeof text[0], L"%ls:\n%ls",
+             args.quiet ? L"Not understood, so nothing was removed" : L"Not understood, and ignored", args.unread);
+    text[sizeof text / sizeof text[0] - 1] = L'\0';
     logText(text);
     return !args.quiet;
 }
@@ -144,7 +139,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     setUnattended(args.quiet);
     if (!guarded) {
-        tell(kDllGuardMissingText, MB_OK | MB_ICONERROR);
+        tellText(kUninstallCaption, MB_OK | MB_ICONERROR, kDllGuardMissingText);
         return kRemoveExitFailed;
     }
     if (kind == kCopyStart) {
@@ -156,7 +151,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return endWith(kRemoveExitBadCommandLine);
     }
     if (args.help) {
-        tell(kUninstallerHelp, MB_OK | MB_ICONINFORMATION);
+        tellText(kUninstallCaption, MB_OK | MB_ICONINFORMATION, kUninstallerHelp);
         return endWith(kExitHelpShown);
     }
     int refused = 0;

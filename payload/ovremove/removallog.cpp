@@ -5,8 +5,10 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "logwriter.h"
 #include "oscalls.h"
 #include "safelogfile.h"
+#include "usermessages.h"
 #include "widetext.h"
 
 // The report's four lists and some sentences.
@@ -14,7 +16,6 @@ static const int kLogTextSize = 6 * 4096;
 
 static HANDLE logFile = INVALID_HANDLE_VALUE;
 static wchar_t kept[kLogTextSize];
-static bool lost; // a paragraph that could not be read: the log would not say what happened
 
 static void closeLog() {
     if (logFile != INVALID_HANDLE_VALUE) {
@@ -22,22 +23,32 @@ static void closeLog() {
         logFile = INVALID_HANDLE_VALUE;
     }
     kept[0] = L'\0';
-    lost = false;
+    logMessagesTo(nullptr);
 }
 
-static bool writeBytes(const char* bytes, DWORD size) {
-    DWORD written = 0;
-    return os.writeFile(logFile, bytes, size, &written, nullptr) && written == size;
+// What the uninstaller tells is the log's next paragraph; the caption is
+// always the uninstaller's.
+static void keepMessage(const char*, const wchar_t* text) {
+    logText(text);
+}
+
+// Takes file as the log, from now on with what is told.
+static void useLog(HANDLE file) {
+    logFile = file;
+    logMessagesTo(keepMessage);
 }
 
 void setLogFile(const wchar_t* path) {
     closeLog();
-    logFile = path[0] != L'\0' ? openNamedLogFile(path) : INVALID_HANDLE_VALUE;
-    // A byte order mark, so that every editor reads the file as UTF-8.
-    static const char kMark[] = "\xEF\xBB\xBF";
-    if (logFile != INVALID_HANDLE_VALUE && !writeBytes(kMark, 3)) {
-        closeLog();
+    HANDLE file = path[0] != L'\0' ? openNamedLogFile(path) : INVALID_HANDLE_VALUE;
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
     }
+    if (startLogFile(file) != kLogWritten) {
+        CloseHandle(file);
+        return;
+    }
+    useLog(file);
 }
 
 void useLogHandle(unsigned long long handle) {
@@ -49,7 +60,7 @@ void useLogHandle(unsigned long long handle) {
     if (os.getFileType(given) != FILE_TYPE_DISK) {
         return; // not ours to close: whatever it is, it is not the log
     }
-    logFile = given;
+    useLog(given);
 }
 
 bool hasLogFile() {
@@ -75,39 +86,12 @@ void logText(const wchar_t* text) {
     kept[have + len] = L'\0';
 }
 
-void logText(const char* text) {
-    static wchar_t wide[kLogTextSize];
-    if (text[0] != '\0' && os.multiByteToWideChar(CP_ACP, 0, text, -1, wide, kLogTextSize) <= 0) {
-        lost = true;
-        return;
-    }
-    logText(text[0] != '\0' ? wide : L"");
-}
-
-// text (lines ended by \n) as UTF-8 with \r\n line ends, written at the
-// file's end.
 static bool writeText(const wchar_t* text) {
-    static char utf8[3 * kLogTextSize];
-    static char lines[3 * kLogTextSize + kLogTextSize]; // with a \r before each \n
-    if (text[0] == L'\0') {
-        return true;
-    }
-    int n = os.wideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, (int)sizeof utf8, nullptr, nullptr);
-    if (n <= 0) {
-        return false;
-    }
-    size_t len = 0;
-    for (const char* c = utf8; *c && len + 2 < sizeof lines; c++) {
-        if (*c == '\n') {
-            lines[len++] = '\r';
-        }
-        lines[len++] = *c;
-    }
-    return writeBytes(lines, (DWORD)len);
+    return writeLogText(logFile, text) == kLogWritten;
 }
 
 bool writeLog(int exitCode) {
-    if (!hasLogFile() || lost) {
+    if (!hasLogFile()) {
         return false;
     }
     wchar_t end[48];
@@ -123,5 +107,6 @@ bool appendToLog(const wchar_t* text) {
     }
     static wchar_t paragraph[kLogTextSize];
     swprintf(paragraph, kLogTextSize, L"\n%ls\n", text);
+    paragraph[kLogTextSize - 1] = L'\0'; // a text cut short ends here too
     return writeText(paragraph);
 }

@@ -20,9 +20,9 @@ bool hasLogFile();
 // The log's handle, for the hand-over; INVALID_HANDLE_VALUE when there is none.
 HANDLE logFileHandle();
 
-// Keeps text (8-bit, in the system's code page, or wide) as the log's next
-// paragraph. Text that no longer fits is cut.
-void logText(const char* text);
+// Keeps text as the log's next paragraph; what the uninstaller tells
+// (usermessages.h) is kept so while the log is open. Text that no longer
+// fits is cut.
 void logText(const wchar_t* text);
 
 // Writes what was kept, then "Exit code: N", after what the file holds.

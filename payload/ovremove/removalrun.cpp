@@ -4,14 +4,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "caption.h"
 #include "exitcodes.h"
 #include "handover.h"
-#include "messages.h"
 #include "oscalls.h"
 #include "outcometext.h"
 #include "removallog.h"
 #include "removalsteps.h"
 #include "uninstallerfate.h"
+#include "usermessages.h"
 #include "viewerinuse.h"
 
 // A running viewer: declined when the user cancelled, and unattended (where
@@ -58,7 +59,7 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
     if (!isUnattended()) {
         addOutcome(&outcome, rest);
         outcomeText(outcome, text, kOutcomeTextSize);
-        showReport(text, MB_OK | (removalComplete(outcome) ? MB_ICONINFORMATION : MB_ICONWARNING));
+        showText(kUninstallCaption, MB_OK | (removalComplete(outcome) ? MB_ICONINFORMATION : MB_ICONWARNING), text);
     }
     if (ole) {
         os.oleUninitialize();

@@ -1,12 +1,11 @@
 #include "viewerinuse.h"
 
 #include <windows.h>
-#include <stdio.h>
 
+#include "caption.h"
 #include "fileinuse.h"
-#include "messages.h"
-#include "oscalls.h"
 #include "productnames.h"
+#include "usermessages.h"
 #include "widetext.h"
 
 bool viewerClosed(const wchar_t* folder) {
@@ -15,22 +14,17 @@ bool viewerClosed(const wchar_t* folder) {
         return true;
     }
     while (fileInUse(viewer)) {
-        char shown[kNarrowPathSize];
-        displayText(viewer, shown, sizeof shown);
-        char message[kPathMessageSize];
         if (isUnattended()) {
-            snprintf(message, sizeof message,
-                     "Orvel View Demo is running: its file\n%s\nis in use and cannot be removed. Nothing was "
-                     "removed.",
-                     shown);
-            tell(message, MB_OK);
+            tellUser(kUninstallCaption, MB_OK,
+                     L"Orvel View Demo is running: its file\n%ls\nis in use and cannot be removed. Nothing was "
+                     L"removed.",
+                     viewer);
             return false;
         }
-        snprintf(message, sizeof message,
-                 "Orvel View Demo is running: its file\n%s\nis in use and cannot be removed.\n\nPlease close Orvel "
-                 "View Demo, then press Retry.",
-                 shown);
-        if (ask(message, MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) {
+        if (askUser(kUninstallCaption, MB_RETRYCANCEL | MB_ICONWARNING,
+                    L"Orvel View Demo is running: its file\n%ls\nis in use and cannot be removed.\n\nPlease close "
+                    L"Orvel View Demo, then press Retry.",
+                    viewer) != IDRETRY) {
             return false;
         }
     }

@@ -19,13 +19,12 @@
 #include "faults.h"
 #include "install.h"
 #include "installerstate.h"
-#include "messagebox.h"
-#include "messages.h"
 #include "msgboxes.h"
 #include "oscalls.h"
 #include "override.h"
 #include "productlock.h"
 #include "removallock.h"
+#include "usermessages.h"
 
 namespace {
 
@@ -381,7 +380,7 @@ TEST_P(AnswerTest, NeitherProgramRunsWithoutTheLock) {
     std::unique_ptr<Holder> mark(c.mark ? new Holder(c.mark) : nullptr);
     {
         MessageBoxRecorder boxes;
-        messagesToLogOnly = false;
+        setUnattended(false);
         snprintf(installerState.targetFolder, sizeof installerState.targetFolder, "%s", "S:\\ovlock\\never");
         EXPECT_EQ(runInstallation(), c.installExit);
         ASSERT_EQ(boxes.boxes.size(), 1u);

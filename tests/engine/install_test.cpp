@@ -17,6 +17,7 @@
 #include "override.h"
 #include "payload.h"
 #include "scratch.h"
+#include "usermessages.h"
 #include "winstate.h"
 
 namespace {
@@ -523,7 +524,7 @@ TEST_F(InstallTest, LongestTargetFolderGivesWholePathsAndMessages) {
 
 TEST_F(InstallTest, AMessageIsCutAfter1014Characters) {
     std::string longText(1500, 'm');
-    EXPECT_EQ(showInstallError("%s", longText.c_str()), 0);
+    tellUser(kInstallErrorCaption, MB_OK, "%s", longText.c_str());
     EXPECT_EQ(onlyMessage(), longText.substr(0, 1014));
 }
 

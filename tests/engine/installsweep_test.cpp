@@ -25,12 +25,12 @@
 #include "installcheck.h"
 #include "installerstate.h"
 #include "installtool.h"
-#include "messagebox.h"
 #include "msgboxes.h"
 #include "override.h"
 #include "payload.h"
 #include "scratch.h"
 #include "targetrules.h"
+#include "usermessages.h"
 #include "winstate.h"
 
 namespace {
@@ -103,7 +103,7 @@ struct InstallSweep : testing::Test {
 
     void startFresh() {
         installTool.asAdmin = 0;
-        messagesToLogOnly = false;
+        setUnattended(false);
         removeInstallationTraces();
         removeTree(root);
         removeTree(root + "-log");

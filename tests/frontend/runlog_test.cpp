@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "frontend.h"
-#include "messagebox.h"
 #include "msgboxes.h"
 #include "oscalls.h"
 #include "override.h"
 #include "scratch.h"
 #include "unixtools.h"
+#include "usermessages.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ struct RunLogTest : testing::Test {
     void SetUp() override { ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr)); }
     void TearDown() override {
         EXPECT_TRUE(boxes.boxes.empty()) << "a box in an unattended run";
-        messagesToLogOnly = false;
+        setUnattended(false);
         removeTree(root);
     }
     // The installer's run for arguments, as the system hands it the line.

@@ -11,7 +11,6 @@
 
 #include "capture.h"
 #include "dllguard.h"
-#include "messagebox.h"
 #include "scratch.h"
 #include "cases.h"
 #include "frontend.h"
@@ -21,6 +20,7 @@
 #include "oscalls.h"
 #include "override.h"
 #include "report.h"
+#include "usermessages.h"
 
 namespace {
 
@@ -340,7 +340,7 @@ TEST_F(WinMainTest, WithoutTheDllSearchRuleTheInstallerRefusesToStart) {
     boxes.boxes.clear();
     std::string log = freshScratchPath("dllguard.log");
     EXPECT_EQ(run(("/S /LOG=\"" + log + "\"").c_str()), 1603);
-    messagesToLogOnly = false;
+    setUnattended(false);
     EXPECT_TRUE(boxes.boxes.empty());
     std::string text = readFile(log);
     EXPECT_NE(text.find("KB2533623"), std::string::npos) << text;

@@ -20,13 +20,13 @@
 #include "installcheck.h"
 #include "installerstate.h"
 #include "installtool.h"
-#include "messages.h"
 #include "msgboxes.h"
 #include "removallog.h"
 #include "removalrun.h"
 #include "removalsteps.h"
 #include "scratch.h"
 #include "shortcuts.h"
+#include "usermessages.h"
 #include "winstate.h"
 
 namespace {

@@ -29,7 +29,6 @@
 #include "installerstate.h"
 #include "installtool.h"
 #include "linkfiles.h"
-#include "messages.h"
 #include "msgboxes.h"
 #include "oscalls.h"
 #include "override.h"
@@ -39,6 +38,7 @@
 #include "removalrun.h"
 #include "scratch.h"
 #include "selfdeletion.h"
+#include "usermessages.h"
 #include "winstate.h"
 
 namespace {
@@ -903,6 +903,27 @@ TEST_F(UninstallTest, NamesWhatItCouldNotRemove) {
     EXPECT_EQ(copiesLeftBeyond(copiesBefore), std::set<std::string>());
 }
 
+// The lines of a box's text as the box holds it, every letter included.
+std::set<std::wstring> wideLinesOf(HWND box) {
+    static wchar_t text[1 << 15];
+    text[0] = L'\0';
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(GetDlgItem(box, 0xFFFF), WM_GETTEXT, sizeof text / sizeof text[0], (LPARAM)text,
+                        SMTO_ABORTIFHUNG, kBoundMs, &copied);
+    std::set<std::wstring> lines;
+    std::wstring all = text;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(L'\n', start);
+        lines.insert(all.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
 // An installation moved to a folder whose name the code page (1252 here)
 // cannot hold: the check for a running viewer works on the wide path, so the
 // uninstaller still asks, and Cancel removes nothing.
@@ -923,11 +944,15 @@ TEST_F(UninstallTest, AsksToCloseTheViewerAlsoInAFolderTheCodePageLacks) {
         HWND box = boxOf(uninstaller);
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(control(box, IDYES)) << readMessageBox(box).text;
+        // Both boxes name the folder with every letter: a text passed to an
+        // 8-bit box has the code page's near letters, another folder's name.
+        EXPECT_EQ(wideLinesOf(box).count(moved), 1u) << "the question names another folder";
         pressButton(box, IDYES);
         box = nextBox(uninstaller, box);
         ASSERT_NE(box, nullptr);
         std::string text = readMessageBox(box).text;
         EXPECT_TRUE(contains(text, "is in use and cannot be removed.")) << text;
+        EXPECT_EQ(wideLinesOf(box).count(moved + L"\\oview.exe"), 1u) << "the box names another file";
         EXPECT_TRUE(control(box, IDRETRY) && control(box, IDCANCEL)) << text;
         pressButton(box, IDCANCEL);
         EXPECT_EQ(exitOf(uninstaller), kRemoveExitDeclined);
@@ -1043,27 +1068,6 @@ std::string logText(const std::string& path) {
     return bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : "<no log>";
 }
 
-// The lines of a box's text as the box holds it, every letter included.
-std::set<std::wstring> wideLinesOf(HWND box) {
-    static wchar_t text[1 << 15];
-    text[0] = L'\0';
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(GetDlgItem(box, 0xFFFF), WM_GETTEXT, sizeof text / sizeof text[0], (LPARAM)text,
-                        SMTO_ABORTIFHUNG, kBoundMs, &copied);
-    std::set<std::wstring> lines;
-    std::wstring all = text;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(L'\n', start);
-        lines.insert(all.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::string utf8Of(const std::wstring& text) {
     char bytes[4 * MAX_PATH];
     int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
@@ -1088,6 +1092,7 @@ TEST_F(UninstallTest, ReportsAndLogsAFolderTheCodePageLacksWithEveryLetter) {
     HWND box = boxOf(uninstaller);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(control(box, IDYES)) << readMessageBox(box).text;
+    EXPECT_EQ(wideLinesOf(box).count(moved), 1u) << "the question names another folder";
     pressButton(box, IDYES);
     EXPECT_EQ(exitOf(uninstaller), 0);
 
@@ -2035,7 +2040,7 @@ TEST(RemovalLog, OneHandleFromStartToEnd) {
     EXPECT_TRUE(hasLogFile());
     EXPECT_FALSE(DeleteFileA(log.c_str()));
     EXPECT_FALSE(MoveFileA(log.c_str(), (root + "\\moved.log").c_str()));
-    logText("Orvel View Demo has been removed.");
+    logText(L"Orvel View Demo has been removed.");
     EXPECT_TRUE(writeLog(0));
     EXPECT_TRUE(appendToLog(L"Once the uninstaller had ended:\nRemoved:\nS:\\a"));
     setLogFile(L"");
