@@ -4,6 +4,7 @@
 #include <wchar.h>
 
 #include "oscalls.h"
+#include "widetext.h"
 #include "randomname.h"
 
 namespace {
@@ -93,8 +94,8 @@ HANDLE createNewLogFile(const wchar_t* prefix, wchar_t* path, int size) {
     for (int i = 0; i < kRandomDigitsSize; i++) {
         wideDigits[i] = (wchar_t)(unsigned char)digits[i];
     }
-    int length = swprintf(path, (size_t)size, L"%ls%ls%ls.log", folder, prefix, wideDigits);
-    if (length <= 0 || length >= size) {
+    int length = formatWide(path, size, L"%ls%ls%ls.log", folder, prefix, wideDigits);
+    if (length <= 0) {
         path[0] = L'\0';
         return INVALID_HANDLE_VALUE;
     }

@@ -5,6 +5,7 @@
 
 #include "logwriter.h"
 #include "oscalls.h"
+#include "widetext.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ int showWideBox(const char* caption, unsigned kind, const wchar_t* text) {
     wchar_t wideCaption[kCaptionSize];
     widenCaption(caption, wideCaption);
     return os.messageBoxW(nullptr, text, wideCaption, kind);
-}
-
-// fmt with args into message (kWideMessageChars and its terminator).
-void formatWide(wchar_t* message, const wchar_t* fmt, va_list args) {
-    vswprintf(message, kWideMessageChars + 1, fmt, args);
-    message[kWideMessageChars] = L'\0';
 }
 
 } // namespace
@@ -87,7 +82,7 @@ void tellUser(const char* caption, unsigned kind, const wchar_t* fmt, ...) {
     wchar_t message[kWideMessageChars + 1];
     va_list args;
     va_start(args, fmt);
-    formatWide(message, fmt, args);
+    formatWideV(message, kWideMessageChars + 1, fmt, args);
     va_end(args);
     logWideMessage(caption, message);
     if (!unattended) {
@@ -102,7 +97,7 @@ int askUser(const char* caption, unsigned kind, const wchar_t* fmt, ...) {
     wchar_t message[kWideMessageChars + 1];
     va_list args;
     va_start(args, fmt);
-    formatWide(message, fmt, args);
+    formatWideV(message, kWideMessageChars + 1, fmt, args);
     va_end(args);
     return showWideBox(caption, kind, message);
 }

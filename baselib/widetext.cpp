@@ -43,6 +43,23 @@ bool ansiToWide(const char* text, WCHAR* out, int size) {
     return true;
 }
 
+int formatWideV(WCHAR* out, int size, const WCHAR* fmt, va_list args) {
+    if (size <= 0) {
+        return -1;
+    }
+    int n = vswprintf(out, (size_t)size, fmt, args);
+    out[size - 1] = L'\0';
+    return n >= 0 && n < size ? n : -1;
+}
+
+int formatWide(WCHAR* out, int size, const WCHAR* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    int n = formatWideV(out, size, fmt, args);
+    va_end(args);
+    return n;
+}
+
 bool appendWide(WCHAR* dst, int capacity, const WCHAR* src) {
     size_t have = wcslen(dst);
     size_t add = wcslen(src);

@@ -4,6 +4,7 @@
 // Paths are wide so that any folder and any user's profile work.
 #pragma once
 
+#include <stdarg.h>
 #include <windows.h>
 
 #include "pathsize.h"
@@ -16,6 +17,13 @@ bool wideToAnsiExact(const WCHAR* text, char* out, int size);
 // An 8-bit text of the system's code page as UTF-16 in out (size wide
 // characters); false (out empty) when it does not convert or fit.
 bool ansiToWide(const char* text, WCHAR* out, int size);
+
+// fmt (a literal of the program's own) with its values into out (size wide
+// characters), always ended with a null, also when the text is cut (the
+// system's wide printf leaves a cut text unterminated); the length, or -1
+// when the text did not fit whole.
+int formatWide(WCHAR* out, int size, const WCHAR* fmt, ...);
+int formatWideV(WCHAR* out, int size, const WCHAR* fmt, va_list args);
 
 // Appends src to dst (capacity wide characters); false, with dst unchanged,
 // when it does not fit.

@@ -122,9 +122,8 @@ static void absoluteLogPath(RemovalArgs* args) {
 // could have meant them), otherwise they are ignored. The log names them.
 static bool readUserSwitches(const RemovalArgs& args) {
     static wchar_t text[kUnreadTextSize + 64];
-    swprintf(text, sizeof text / sizeof text[0], L"%ls:\n%ls",
+    formatWide(text, sizeof text / sizeof text[0], L"%ls:\n%ls",
              args.quiet ? L"Not understood, so nothing was removed" : L"Not understood, and ignored", args.unread);
-    text[sizeof text / sizeof text[0] - 1] = L'\0';
     logText(text);
     return !args.quiet;
 }

@@ -95,7 +95,7 @@ bool writeLog(int exitCode) {
         return false;
     }
     wchar_t end[48];
-    swprintf(end, sizeof end / sizeof end[0], L"%lsExit code: %d\n", kept[0] != L'\0' ? L"\n\n" : L"", exitCode);
+    formatWide(end, sizeof end / sizeof end[0], L"%lsExit code: %d\n", kept[0] != L'\0' ? L"\n\n" : L"", exitCode);
     bool ok = writeText(kept) && writeText(end);
     kept[0] = L'\0'; // written once
     return ok;
@@ -106,7 +106,6 @@ bool appendToLog(const wchar_t* text) {
         return false;
     }
     static wchar_t paragraph[kLogTextSize];
-    swprintf(paragraph, kLogTextSize, L"\n%ls\n", text);
-    paragraph[kLogTextSize - 1] = L'\0'; // a text cut short ends here too
+    formatWide(paragraph, kLogTextSize, L"\n%ls\n", text);
     return writeText(paragraph);
 }

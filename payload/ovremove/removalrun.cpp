@@ -14,6 +14,7 @@
 #include "uninstallerfate.h"
 #include "usermessages.h"
 #include "viewerinuse.h"
+#include "widetext.h"
 
 // A running viewer: declined when the user cancelled, and unattended (where
 // nobody was asked) the viewer's own code.
@@ -53,7 +54,7 @@ static int removeAndReport(const wchar_t* folder, const wchar_t* ownPath, const 
     outcomeLists(rest, text, kOutcomeTextSize);
     if (text[0] != L'\0' && hasLogFile()) {
         static wchar_t late[kOutcomeTextSize + 64];
-        swprintf(late, sizeof late / sizeof late[0], L"Once the uninstaller had ended:\n%ls", text);
+        formatWide(late, sizeof late / sizeof late[0], L"Once the uninstaller had ended:\n%ls", text);
         appendToLog(late);
     }
     if (!isUnattended()) {

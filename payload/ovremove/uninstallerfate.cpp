@@ -30,7 +30,7 @@ static void sayWhy(wchar_t* why, int size, const wchar_t* path, const char* reas
         appendWide(why, size, L"Will stay when the uninstaller has ended:");
     }
     wchar_t line[kPathSize + 160];
-    int n = swprintf(line, sizeof line / sizeof line[0], L"\n%ls: ", path);
+    int n = formatWide(line, sizeof line / sizeof line[0], L"\n%ls: ", path);
     for (int i = 0; n > 0 && reason[i] != '\0' && n + 1 < (int)(sizeof line / sizeof line[0]); i++) {
         line[n++] = (wchar_t)(unsigned char)reason[i];
     }

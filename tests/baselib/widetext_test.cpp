@@ -47,6 +47,29 @@ TEST(WidePaths, JoinAndAppendFitOrLeaveNoCutPath) {
     EXPECT_STREQ(path, L"C:\\a.lnkx");
 }
 
+// The system's wide printf leaves a text it cuts without its null; a reader
+// of the buffer would run on into what lies after it.
+TEST(WidePaths, FormattedTextEndsWithItsNullAlsoWhenCut) {
+    struct Case {
+        int size;
+        const wchar_t* text;  // what the buffer holds after
+        int length;           // the answer; -1: cut
+    } cases[] = {
+        {16, L"C:\\\u0141\u00f3d\u017a: 5", 10},
+        {11, L"C:\\\u0141\u00f3d\u017a: 5", 10}, // exactly fits with its null
+        {10, L"C:\\\u0141\u00f3d\u017a: ", -1},  // one short: the last letter goes
+        {4, L"C:\\", -1},
+        {1, L"", -1},
+    };
+    for (const Case& c : cases) {
+        wchar_t out[20];
+        wmemset(out, L'#', 20);
+        EXPECT_EQ(formatWide(out, c.size, L"%ls: %d", L"C:\\\u0141\u00f3d\u017a", 5), c.length) << c.size;
+        EXPECT_STREQ(out, c.text) << c.size;
+        EXPECT_EQ(out[c.size], L'#') << "nothing written past the buffer, size " << c.size;
+    }
+}
+
 TEST(WidePaths, ParentFolder) {
     struct Case {
         const wchar_t* path;
