@@ -95,64 +95,31 @@ bool readLink(const std::string& path, LinkInfo* out) {
     return ok;
 }
 
-static const char kExplorerAdvanced[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
-
-HiddenExtensions::HiddenExtensions() {
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kExplorerAdvanced, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
+UserDwordForScope::UserDwordForScope(const char* keyPath, const char* valueName, DWORD value) : key(keyPath), name(valueName) {
+    HKEY handle;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &handle, nullptr) !=
+        ERROR_SUCCESS) {
         return;
     }
     DWORD size = sizeof saved;
     DWORD type = 0;
-    hadValue = RegQueryValueExA(key, "HideFileExt", nullptr, &type, (BYTE*)&saved, &size) == ERROR_SUCCESS &&
+    hadValue = RegQueryValueExA(handle, name, nullptr, &type, (BYTE*)&saved, &size) == ERROR_SUCCESS &&
                type == REG_DWORD;
-    DWORD hide = 1;
-    RegSetValueExA(key, "HideFileExt", 0, REG_DWORD, (const BYTE*)&hide, sizeof hide);
-    RegCloseKey(key);
+    RegSetValueExA(handle, name, 0, REG_DWORD, (const BYTE*)&value, sizeof value);
+    RegCloseKey(handle);
 }
 
-HiddenExtensions::~HiddenExtensions() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kExplorerAdvanced, 0, KEY_WRITE, &key) != ERROR_SUCCESS) {
+UserDwordForScope::~UserDwordForScope() {
+    HKEY handle;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_WRITE, &handle) != ERROR_SUCCESS) {
         return;
     }
     if (hadValue) {
-        RegSetValueExA(key, "HideFileExt", 0, REG_DWORD, (const BYTE*)&saved, sizeof saved);
+        RegSetValueExA(handle, name, 0, REG_DWORD, (const BYTE*)&saved, sizeof saved);
     } else {
-        RegDeleteValueA(key, "HideFileExt");
+        RegDeleteValueA(handle, name);
     }
-    RegCloseKey(key);
-}
-
-static const char kWineDebugger[] = "Software\\Wine\\WineDbg";
-
-NoCrashDialog::NoCrashDialog() {
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kWineDebugger, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
-        return;
-    }
-    DWORD size = sizeof saved;
-    DWORD type = 0;
-    hadValue = RegQueryValueExA(key, "ShowCrashDialog", nullptr, &type, (BYTE*)&saved, &size) == ERROR_SUCCESS &&
-               type == REG_DWORD;
-    DWORD off = 0;
-    RegSetValueExA(key, "ShowCrashDialog", 0, REG_DWORD, (const BYTE*)&off, sizeof off);
-    RegCloseKey(key);
-}
-
-NoCrashDialog::~NoCrashDialog() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kWineDebugger, 0, KEY_WRITE, &key) != ERROR_SUCCESS) {
-        return;
-    }
-    if (hadValue) {
-        RegSetValueExA(key, "ShowCrashDialog", 0, REG_DWORD, (const BYTE*)&saved, sizeof saved);
-    } else {
-        RegDeleteValueA(key, "ShowCrashDialog");
-    }
-    RegCloseKey(key);
+    RegCloseKey(handle);
 }
 
 HANDLE squatLockName(bool* offered) {

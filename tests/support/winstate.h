@@ -28,28 +28,32 @@ struct LinkInfo {
 // Loads a .lnk file through the shell's link object.
 bool readLink(const std::string& path, LinkInfo* out);
 
-// For its life, the shell hides file extensions (Windows' default: the
-// user's "Explorer\Advanced" value HideFileExt = 1), as a user sees names.
-struct HiddenExtensions {
+// For its life, the user's DWORD value valueName under HKCU\keyPath is value; then
+// it is as it was (or gone, when there was none).
+struct UserDwordForScope {
+    const char* key;
+    const char* name;
     DWORD saved = 0;
     bool hadValue = false;
-    HiddenExtensions();
-    ~HiddenExtensions();
-    HiddenExtensions(const HiddenExtensions&) = delete;
-    HiddenExtensions& operator=(const HiddenExtensions&) = delete;
+    UserDwordForScope(const char* keyPath, const char* valueName, DWORD value);
+    ~UserDwordForScope();
+    UserDwordForScope(const UserDwordForScope&) = delete;
+    UserDwordForScope& operator=(const UserDwordForScope&) = delete;
+};
+
+// For its life, the shell hides file extensions (Windows' default: the
+// user's "Explorer\Advanced" value HideFileExt = 1), as a user sees names.
+struct HiddenExtensions : UserDwordForScope {
+    HiddenExtensions()
+        : UserDwordForScope("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced", "HideFileExt", 1) {}
 };
 
 // For its life, a program of this Wine that crashes ends at once with its
 // exception code, as on a machine where nobody is asked (Wine's crash dialog
 // off: HKCU\Software\Wine\WineDbg, ShowCrashDialog = 0); Wine's debugger
 // reads the value when a program crashes.
-struct NoCrashDialog {
-    DWORD saved = 0;
-    bool hadValue = false;
-    NoCrashDialog();
-    ~NoCrashDialog();
-    NoCrashDialog(const NoCrashDialog&) = delete;
-    NoCrashDialog& operator=(const NoCrashDialog&) = delete;
+struct NoCrashDialog : UserDwordForScope {
+    NoCrashDialog() : UserDwordForScope("Software\\Wine\\WineDbg", "ShowCrashDialog", 0) {}
 };
 
 // Holds the lock's global name, as another user could, with a list that lets
