@@ -22,10 +22,11 @@ enum CallIndex {
 
 // The functions' names one after the other, each ending in a null: one
 // string rather than a pointer each. (The system name of a C-library entry
-// is that of its function.)
+// is that of its function.) Only the installer traces its calls, so only
+// its rows are named; they come first, with the same indexes.
 const char kSystemNames[] =
 #define OS_CALL_NAME(name, function, ...) #function "\0"
-    OS_CALLS(OS_CALL_NAME)
+    OS_INSTALLER_CALLS(OS_CALL_NAME)
 #undef OS_CALL_NAME
     ;
 
@@ -78,10 +79,11 @@ struct Traced<Slot, Call, Kind> {
     }
 };
 
-// The traced table: a wrapper for each traced entry.
+// The traced table: a wrapper for each traced entry the installer calls. The
+// uninstaller's own rows come last and stay null here, so they are kept.
 const OsCalls kWrappers = {
 #define OS_CALL_WRAPPER(name, function, ...) Traced<&OsCalls::name, kCall_##name, __VA_ARGS__>::wrapper(),
-    OS_CALLS(OS_CALL_WRAPPER)
+    OS_INSTALLER_CALLS(OS_CALL_WRAPPER)
 #undef OS_CALL_WRAPPER
 };
 

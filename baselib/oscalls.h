@@ -63,11 +63,16 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
 
 // One row a call: the entry's name, the function it holds by default, and
 // how the call fails (a kind of callfailure.h). The rows make the table's
-// fields and defaults (oscalls.cpp), the log's call tracer (calltrace.cpp)
-// and the tests' fault injector (tests/support/faults.cpp): a new call is one
-// row. The log names a call by its function (for those reached by name, the
-// function here that reaches it).
-#define OS_CALLS(X)                                                                                       \
+// fields and defaults (oscalls.cpp), the installer log's call tracer
+// (calltrace.cpp) and the tests' fault injector (tests/support/faults.cpp):
+// a new call is one row. The log names a call by its function (for those
+// reached by name, the function here that reaches it).
+//
+// The installer calls the rows of OS_INSTALLER_CALLS (and the uninstaller
+// most of them too); only the uninstaller calls those of OS_REMOVAL_CALLS,
+// and only the installer's log traces calls, so its tracer leaves them out.
+// A row the installer comes to call moves up into OS_INSTALLER_CALLS.
+#define OS_INSTALLER_CALLS(X)                                                                             \
     /* files and folders */                                                                               \
     X(getFileAttributes, GetFileAttributesA, Returns<INVALID_FILE_ATTRIBUTES>)                            \
     X(createDirectory, CreateDirectoryA, Zero<>)                                                          \
@@ -98,12 +103,9 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
     X(messageBox, MessageBoxA, Watched<Zero<>>)                                                           \
     X(messageBoxW, MessageBoxW, Watched<Zero<>>) /* the uninstaller's report, every letter */             \
                                                                                                           \
-    /* removal of an installation (the uninstaller) */                                                    \
+    /* reading the records */                                                                             \
     X(regOpenKeyEx, RegOpenKeyExA, Clears<4, Status<>>)                                                   \
     X(regQueryValueEx, RegQueryValueExA, Status<>)                                                        \
-    X(regQueryInfoKey, RegQueryInfoKeyA, Status<>)                                                        \
-    X(regDeleteValue, RegDeleteValueA, Status<>)                                                          \
-    X(regDeleteKey, RegDeleteKeyA, Status<>)                                                              \
                                                                                                           \
     /* text conversion for the shell's wide interfaces, and of access lists */                            \
     X(multiByteToWideChar, MultiByteToWideChar, Zero<ERROR_NO_UNICODE_TRANSLATION>)                       \
@@ -113,14 +115,8 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
     X(createFile, CreateFileA, InvalidHandle)                                                             \
                                                                                                           \
     /* wide paths of the uninstaller and of folder names the user types or picks */                       \
-    X(getModuleFileNameW, GetModuleFileNameW, Zero<>)                                                     \
-    X(getTempPathW, GetTempPathW, Zero<>)                                                                 \
     X(createFileW, CreateFileW, InvalidHandle)                                                            \
-    X(createProcessW, CreateProcessW, Zero<>)                                                             \
     X(moveFileExW, MoveFileExW, Zero<>)                                                                   \
-    X(duplicateHandle, DuplicateHandle, Zero<>)                                                           \
-    X(getSystemDirectoryW, GetSystemDirectoryW, Zero<>)                                                   \
-    X(createPipe, CreatePipe, Zero<>)                                                                     \
     X(getFileAttributesW, GetFileAttributesW, Returns<INVALID_FILE_ATTRIBUTES>)                           \
     X(removeDirectoryW, RemoveDirectoryW, Zero<>)                                                         \
     X(getFileSizeEx, GetFileSizeEx, Zero<>)                                                               \
@@ -162,13 +158,44 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
     X(createDirectoryW, CreateDirectoryW, Zero<>)                                                         \
     X(dialogBoxParamW, DialogBoxParamW, Returns<-1>)                                                      \
                                                                                                           \
-    /* the uninstaller's temporary copy, its log, and one removal at a time */                            \
-    X(readFile, ReadFile, Zero<>)                                                                         \
+    /* names no other program can guess, paths made whole */                                              \
     X(genRandom, SystemFunction036, Zero<>) /* RtlGenRandom, of advapi32 */                               \
     X(getFullPathNameW, GetFullPathNameW, Zero<>)                                                         \
                                                                                                           \
+    /* what the uninstaller may remove: folders as the file system resolves */                            \
+    /* them, the system's known folders, whether a folder is empty */                                     \
+    X(getFinalPathNameByHandleW, GetFinalPathNameByHandleW, Zero<>)                                       \
+    /* a known folder that is virtual (no path) or missing here is an answer */                           \
+    X(shGetKnownFolderPath, SHGetKnownFolderPath, Clears<3, Hresult<E_ACCESSDENIED, E_FAIL, E_INVALIDARG>>) \
+    X(findFirstFileW, FindFirstFileW, InvalidHandle)                                                      \
+    X(findNextFileW, FindNextFileW, Answer<Zero<>>)                                                       \
+                                                                                                          \
+    /* links on the way judged by themselves, logs opened over nothing unchecked */                       \
+    X(getSecurityInfo, GetSecurityInfo, Status<>)                                                         \
+    X(getFileInformationByHandle, GetFileInformationByHandle, Zero<>)                                     \
+    X(setEndOfFile, SetEndOfFile, Zero<ERROR_DISK_FULL, ENOSPC>)                                          \
+    X(getTempPath2W, tempPath2, Zero<>) /* GetTempPath2W where the system has it */                       \
+    X(createHardLinkW, CreateHardLinkW, Zero<>)
+
+#define OS_REMOVAL_CALLS(X)                                                                               \
+    /* deleting the records: the uninstall entry with its subkeys */                                      \
+    X(regQueryInfoKey, RegQueryInfoKeyA, Status<>)                                                        \
+    X(regDeleteValue, RegDeleteValueA, Status<>)                                                          \
+    X(regDeleteKey, RegDeleteKeyA, Status<>)                                                              \
+    X(regDeleteTree, RegDeleteTreeA, Status<>)                                                            \
+                                                                                                          \
+    /* the uninstaller's temporary copy: its own file, where the copy goes, */                            \
+    /* the system folder, whose programs delete it at the end */                                          \
+    X(getModuleFileNameW, GetModuleFileNameW, Zero<>)                                                     \
+    X(getTempPathW, GetTempPathW, Zero<>)                                                                 \
+    X(getSystemDirectoryW, GetSystemDirectoryW, Zero<>)                                                   \
+                                                                                                          \
     /* the hand-over to the copy: exactly the handles it needs, the wait for */                           \
     /* its outcome beside its end, who started it, what a handle is */                                    \
+    X(createProcessW, CreateProcessW, Zero<>)                                                             \
+    X(duplicateHandle, DuplicateHandle, Zero<>)                                                           \
+    X(createPipe, CreatePipe, Zero<>)                                                                     \
+    X(readFile, ReadFile, Zero<>)                                                                         \
     X(initializeProcThreadAttributeList, InitializeProcThreadAttributeList, Zero<>)                       \
     X(updateProcThreadAttribute, UpdateProcThreadAttribute, Zero<>)                                       \
     X(createThread, CreateThread, Zero<ERROR_NOT_ENOUGH_MEMORY>)                                          \
@@ -179,24 +206,9 @@ BOOLEAN WINAPI privateNamespaceClose(HANDLE handle, ULONG flags);
     X(terminateProcess, TerminateProcess, Zero<>)                                                         \
     X(queryFullProcessImageNameW, QueryFullProcessImageNameW, Zero<ERROR_INVALID_HANDLE>)                 \
     X(setCurrentDirectoryW, SetCurrentDirectoryW, Zero<>)                                                 \
-    X(getFileType, GetFileType, Returns<FILE_TYPE_UNKNOWN, ERROR_INVALID_HANDLE>) /* or with no error */  \
-                                                                                                          \
-    /* what the uninstaller may remove: folders as the file system resolves */                            \
-    /* them, the system's known folders, the uninstall entry with its subkeys, */                         \
-    /* whether a folder is empty */                                                                       \
-    X(getFinalPathNameByHandleW, GetFinalPathNameByHandleW, Zero<>)                                       \
-    /* a known folder that is virtual (no path) or missing here is an answer */                           \
-    X(shGetKnownFolderPath, SHGetKnownFolderPath, Clears<3, Hresult<E_ACCESSDENIED, E_FAIL, E_INVALIDARG>>) \
-    X(regDeleteTree, RegDeleteTreeA, Status<>)                                                            \
-    X(findFirstFileW, FindFirstFileW, InvalidHandle)                                                      \
-    X(findNextFileW, FindNextFileW, Answer<Zero<>>)                                                       \
-                                                                                                          \
-    /* links on the way judged by themselves, logs opened over nothing unchecked */                       \
-    X(getSecurityInfo, GetSecurityInfo, Status<>)                                                         \
-    X(getFileInformationByHandle, GetFileInformationByHandle, Zero<>)                                     \
-    X(setEndOfFile, SetEndOfFile, Zero<ERROR_DISK_FULL, ENOSPC>)                                          \
-    X(getTempPath2W, tempPath2, Zero<>) /* GetTempPath2W where the system has it */                       \
-    X(createHardLinkW, CreateHardLinkW, Zero<>)
+    X(getFileType, GetFileType, Returns<FILE_TYPE_UNKNOWN, ERROR_INVALID_HANDLE>) /* or with no error */
+
+#define OS_CALLS(X) OS_INSTALLER_CALLS(X) OS_REMOVAL_CALLS(X)
 
 
 

@@ -14,6 +14,10 @@ function(ov_product_target target)
     -Wall -Wextra -Wshadow -Wformat=2 -Werror=format-security -Werror=format-nonliteral
     -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
   target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    target_compile_options(${target} PRIVATE
+      "$<$<AND:$<CONFIG:MinSizeRel>,$<COMPILE_LANGUAGE:C,CXX>>:-Oz;-flto;-ffat-lto-objects>")
+  endif()
 endfunction()
 
 # The installer's code formats with the system C library's printf family
@@ -113,4 +117,15 @@ endfunction()
 # that holds no data found by searching its image, which nothing refers to.
 function(ov_unused_code_dropped target)
   target_link_options(${target} PRIVATE -Wl,--gc-sections)
+endfunction()
+
+# A shipped program's code optimised across its files when it is linked: the
+# compiler then drops what nothing calls and inlines what is called once,
+# file boundaries or not. The product's libraries carry the compiler's
+# intermediate form for this beside their compiled code (ov_product_target);
+# the tests link the compiled code. ld 2.40 crashes on such a link without
+# our own start-up code's C library named after the program's libraries.
+function(ov_optimised_across_files target)
+  target_link_options(${target} PRIVATE "$<$<CONFIG:MinSizeRel>:-flto=auto;-Oz>")
+  target_link_libraries(${target} PRIVATE msvcrt)
 endfunction()
