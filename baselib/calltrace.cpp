@@ -80,10 +80,12 @@ struct Traced<Slot, Call, Kind> {
 };
 
 // The traced table: a wrapper for each traced entry the installer calls. The
-// uninstaller's own rows come last and stay null here, so they are kept.
+// uninstaller's own rows stay null here, so they are kept.
 const OsCalls kWrappers = {
 #define OS_CALL_WRAPPER(name, function, ...) Traced<&OsCalls::name, kCall_##name, __VA_ARGS__>::wrapper(),
-    OS_INSTALLER_CALLS(OS_CALL_WRAPPER)
+#define OS_CALL_UNTRACED(name, function, ...) nullptr,
+    OS_INSTALLER_CALLS(OS_CALL_WRAPPER) OS_REMOVAL_CALLS(OS_CALL_UNTRACED)
+#undef OS_CALL_UNTRACED
 #undef OS_CALL_WRAPPER
 };
 

@@ -118,12 +118,19 @@ struct Run {
                                      sizeof association)) {
             fail(what, "cannot make a job with a completion port");
         }
-        std::string line = commandLine;
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        QueryPerformanceCounter(&start);
-        if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                            &child.info)) {
+        // Started again, as the tests start their programs, when Wine could
+        // not start it; the clock then counts from the second start.
+        bool started = startsAfterWinesHiccup(
+            [&] {
+                std::string line = commandLine;
+                STARTUPINFOA startup = {};
+                startup.cb = sizeof startup;
+                QueryPerformanceCounter(&start);
+                return CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                                      &startup, &child.info) != FALSE;
+            },
+            commandLine);
+        if (!started) {
             child.info = {};
             fail(what, commandLine.c_str());
         }

@@ -33,8 +33,8 @@ bool startsAfterWinesHiccup(const std::function<bool()>& create, const std::stri
     if (GetLastError() != ERROR_INTERNAL_ERROR) {
         return false;
     }
-    fprintf(stderr, "note: Wine could not start %s (error %d, before the program ran); trying once more\n",
-            what.c_str(), ERROR_INTERNAL_ERROR);
+    fprintf(stderr, "note: Wine could not start %s (error %lu, before the program ran); trying once more\n",
+            what.c_str(), (unsigned long)ERROR_INTERNAL_ERROR);
     fflush(stderr);
     Sleep(500);
     return create();
