@@ -123,8 +123,10 @@ endfunction()
 # compiler then drops what nothing calls and inlines what is called once,
 # file boundaries or not. The product's libraries carry the compiler's
 # intermediate form for this beside their compiled code (ov_product_target);
-# the tests link the compiled code. ld 2.40 crashes on such a link without
-# our own start-up code's C library named after the program's libraries.
+# the tests link the compiled code, as GCC 12 stops with an internal error
+# when it optimises the test framework so. For a program with its own
+# start-up code (ov_own_start), ld 2.40 crashes on such a link unless the C
+# library, msvcrt, is named after the program's libraries.
 function(ov_optimised_across_files target)
   target_link_options(${target} PRIVATE "$<$<CONFIG:MinSizeRel>:-flto=auto;-Oz>")
   target_link_libraries(${target} PRIVATE msvcrt)
